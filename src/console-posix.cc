@@ -1,0 +1,148 @@
+// Console layer for POSIX terminals with glibc-style named locales.
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <locale>
+#include <memory>
+#include <stdexcept>
+
+#include "console.h"
+#include "decoding_input_buf.h"
+
+namespace {
+
+constexpr const char* korean_locale_name = "ko_KR.UTF-8";
+constexpr std::wstring_view pause_message = L"계속하려면 아무 키나 누르십시오 . . . ";
+
+std::unique_ptr<decoding_input_buf> console_in_buf;
+
+std::ptrdiff_t read_stdin(char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, size);
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
+// --- Final wait ----------------------------------------------------------
+// The terminal is put into a no-echo, one-key mode for the wait; these
+// hold what to restore, for the normal path and for the signal handlers.
+termios saved_termios;
+termios waiting_termios;
+volatile std::sig_atomic_t terminal_changed = 0;
+
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void restore_terminal() {
+    if (terminal_changed) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_termios);
+        terminal_changed = 0;
+    }
+}
+
+void on_ending_signal(int sig) {
+    restore_terminal();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+// Ctrl-Z: give the shell its terminal back, stop, and resume the wait.
+void on_stop_signal(int sig) {
+    const int saved_errno = errno;
+    restore_terminal();
+    std::signal(sig, SIG_DFL);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, sig);
+    ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    ::kill(::getpid(), sig);
+    // Continued.
+    std::signal(sig, on_stop_signal);
+    if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &waiting_termios) == 0) terminal_changed = 1;
+    errno = saved_errno;
+}
+
+void set_handlers(void (*ending)(int), void (*stop)(int)) {
+    for (int sig : ending_signals) std::signal(sig, ending);
+    std::signal(SIGTSTP, stop);
+}
+
+void wait_for_key() {
+    if (::tcgetattr(STDIN_FILENO, &saved_termios) != 0) return;
+    waiting_termios = saved_termios;
+    waiting_termios.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    waiting_termios.c_cc[VMIN] = 1;
+    waiting_termios.c_cc[VTIME] = 0;
+
+    set_handlers(on_ending_signal, on_stop_signal);
+    // TCSAFLUSH drops what was typed ahead, such as a stray Enter.
+    if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &waiting_termios) == 0) {
+        terminal_changed = 1;
+        char key[32];  // one key may send several bytes; take them together
+        read_stdin(key, sizeof key);
+    }
+    restore_terminal();
+    set_handlers(SIG_DFL, SIG_DFL);
+}
+
+}  // namespace
+
+bool console_setup() {
+    std::locale korean;
+    try {
+        korean = std::locale(korean_locale_name);
+    } catch (const std::runtime_error&) {
+        console_error(
+            "오류: 한국어 로케일 ko_KR.UTF-8이 이 시스템에 없어서 시작할 수 없습니다.\n"
+            "Debian이나 Ubuntu에서는 관리자 권한으로 다음 명령을 실행해 로케일을 만든 뒤 다시 "
+            "실행해 주십시오:\n"
+            "    localedef -i ko_KR -c -f UTF-8 ko_KR.UTF-8\n"
+            "또는 locales 패키지를 설치하고 'dpkg-reconfigure locales'에서 ko_KR.UTF-8을 "
+            "선택해도 됩니다.");
+        return false;
+    }
+
+    // Detached from C stdio, the wide streams convert through the locale
+    // they are given instead of passing through the C library's "C" locale.
+    std::ios_base::sync_with_stdio(false);
+    std::wcout.imbue(korean);
+
+    console_in_buf = std::make_unique<decoding_input_buf>(read_stdin, korean, &std::wcout);
+    std::wcin.rdbuf(console_in_buf.get());
+    // The buffer flushes the prompt before it waits for input; a tie would
+    // also flush before every token already typed.
+    std::wcin.tie(nullptr);
+    std::wcin.imbue(std::locale(korean_locale_name));
+    return true;
+}
+
+console_input console_input_state() {
+    switch (console_in_buf ? console_in_buf->state() : decoding_input_buf::input_state::readable) {
+        case decoding_input_buf::input_state::undecodable:
+            return console_input::undecodable;
+        case decoding_input_buf::input_state::unreadable:
+            return console_input::unreadable;
+        default:
+            return console_input::complete;
+    }
+}
+
+void console_error(std::string_view utf8_message) {
+    std::fflush(stdout);
+    std::cerr.write(utf8_message.data(), static_cast<std::streamsize>(utf8_message.size()));
+    std::cerr << '\n' << std::flush;
+}
+
+void console_pause() {
+    std::wcout << pause_message << std::flush;
+    if (::isatty(STDIN_FILENO)) wait_for_key();
+    std::wcout << std::endl;
+}
+
+bool console_output_ok() {
+    std::wcout.flush();
+    return static_cast<bool>(std::wcout);
+}

@@ -1,0 +1,12 @@
+// The names the player entered, one ordered list per job group.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "tables.h"
+
+// List g belongs to job_groups[g]; names keep their entry order and may
+// repeat. It travels with the name count that read_roster returns.
+using roster = std::array<std::vector<std::wstring>, job_group_count>;

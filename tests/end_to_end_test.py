@@ -1,0 +1,86 @@
+"""Runs the built mission_planner with piped input and checks all it writes."""
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+import reference_model as model  # noqa: E402
+
+BINARY = None
+
+
+def run(stdin_bytes, env_extra=None, stdout=subprocess.PIPE):
+    env = dict(os.environ)
+    env.update(env_extra or {})
+    return subprocess.run([BINARY], input=stdin_bytes, stdout=stdout,
+                          stderr=subprocess.PIPE, env=env, timeout=60)
+
+
+class piped_runs(unittest.TestCase):
+    def test_small_roster_matches_expected_file(self):
+        typed = (HERE / "data" / "small_roster.in").read_bytes()
+        expected = (HERE / "data" / "small_roster.out").read_bytes()
+        result = run(typed)
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.stdout, expected)
+
+    def test_empty_roster_totals_are_grouped(self):
+        result = run(b"0 0 0 0 0 0\n")
+        self.assertEqual(result.returncode, 0)
+        out = result.stdout.decode("utf-8")
+        self.assertIn("점수 : 540\t총점 : 1,080\n", out)
+        self.assertTrue(out.endswith("점수 : 540\t총점 : 7,560\n" + model.PAUSE + "\n"))
+
+    def test_random_rosters_match_the_model(self):
+        rng = random.Random(1107)
+        alphabet = "가나다라마바사아자차카타파하궁수도적해적0123456789abcXYZ"
+        separators = [" ", "\n", "\t", "  ", "\r\n", "\u3000"]
+        for trial in range(150):
+            tokens = []
+            for _ in range(6):
+                for _ in range(rng.choice([0, 0, 1, 2, 3, 5, 9, 14])):
+                    name = "".join(rng.choice(alphabet) for _ in range(rng.randint(1, 6)))
+                    tokens.append("00" if name == "0" else name)
+                tokens.append("0")
+            if rng.random() < 0.2:  # input that ends before the roster is closed
+                tokens = tokens[: rng.randint(0, len(tokens))]
+            text = "".join(t + rng.choice(separators) for t in tokens)
+            result = run(text.encode("utf-8"))
+            self.assertEqual(result.returncode, 0, text)
+            self.assertEqual(result.stderr, b"", text)
+            self.assertEqual(result.stdout.decode("utf-8"), model.full_output(text), text)
+
+    def test_missing_locale_says_how_to_make_it(self):
+        with tempfile.TemporaryDirectory() as empty:
+            result = run(b"0 0 0 0 0 0\n", {"LOCPATH": empty})
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout, b"")
+        message = result.stderr.decode("utf-8")
+        self.assertIn("ko_KR.UTF-8", message)
+        self.assertIn("localedef -i ko_KR -c -f UTF-8 ko_KR.UTF-8", message)
+
+    def test_undecodable_input_keeps_what_came_before(self):
+        typed = "궁이 궁삼 0 도둑 ".encode("utf-8") + b"\xb0\xa1 0 0 0 0 0\n"
+        result = run(typed)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout.decode("utf-8"), model.full_output("궁이 궁삼 0 도둑 "))
+        message = result.stderr.decode("utf-8")
+        self.assertIn("UTF-8", message)
+        self.assertEqual(message.count("\n"), 1)
+
+    def test_output_that_cannot_be_written_is_a_failure(self):
+        with open("/dev/full", "wb") as full:
+            result = run(b"0 0 0 0 0 0\n", stdout=full)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("출력", result.stderr.decode("utf-8"))
+
+
+if __name__ == "__main__":
+    BINARY = sys.argv.pop(1)
+    unittest.main(verbosity=2)
