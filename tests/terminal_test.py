@@ -1,0 +1,209 @@
+"""Drives the built mission_planner in a real terminal (tmux) as a person would.
+
+Every wait is on what the screen shows, bounded in time; the program's exit
+status and the terminal's settings before and after come from a small shell
+wrapper that runs it in the pane.
+"""
+import os
+import shlex
+import subprocess
+import sys
+import tempfile
+import time
+import unicodedata
+import unittest
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+import reference_model as model  # noqa: E402
+
+BINARY = None
+KOREAN = "ko_KR.UTF-8"
+BOUND = 15.0  # seconds any single thing on screen may take to appear
+
+
+def display_width(text):
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
+
+
+def expand_tabs(line):
+    """How a terminal with tab stops every 8 columns lays out a line."""
+    out, col = [], 0
+    for c in line:
+        if c == "\t":
+            out.append(" " * (8 - col % 8))
+            col += 8 - col % 8
+        else:
+            out.append(c)
+            col += display_width(c)
+    return "".join(out)
+
+
+class terminal:
+    """One tmux server with one pane running the planner."""
+
+    count = 0
+
+    def __init__(self, width):
+        terminal.count += 1
+        self.dir = tempfile.TemporaryDirectory()
+        d = Path(self.dir.name)
+        self.socket = f"mission-planner-test-{os.getpid()}-{terminal.count}"
+        self.status = d / "status"
+        self.before, self.after = d / "stty.before", d / "stty.after"
+        config = d / "tmux.conf"
+        config.write_text("set -g remain-on-exit on\nset -g history-limit 10000\n"
+                          "set -g status off\n")
+        # A trap that runs a command (not one that ignores) lets the shell
+        # outlive Ctrl-C while the planner gets the signal's default action.
+        script = (f"trap : INT; stty -g > {shlex.quote(str(self.before))}; "
+                  f"{shlex.quote(BINARY)}; echo $? > {shlex.quote(str(self.status))}; "
+                  f"stty -g > {shlex.quote(str(self.after))}")
+        env = dict(os.environ, LANG=KOREAN, LC_ALL=KOREAN, TERM="xterm")
+        env.pop("TMUX", None)
+        self.env = env
+        self.tmux("-f", str(config), "new-session", "-d", "-x", str(width), "-y", "40",
+                  "bash --norc --noprofile -c " + shlex.quote(script))
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-u", "-L", self.socket, *args], env=self.env,
+                              check=True, capture_output=True, text=True,
+                              timeout=BOUND).stdout
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+        self.dir.cleanup()
+
+    def type(self, *keys):
+        self.tmux("send-keys", "-t", "0", *keys)
+
+    def type_text(self, text):
+        self.tmux("send-keys", "-t", "0", "-l", text)
+
+    def screen(self):
+        """All lines of the pane and its history, wrapped lines joined."""
+        text = self.tmux("capture-pane", "-p", "-J", "-S", "-", "-t", "0")
+        lines = [line.rstrip() for line in text.split("\n")]
+        while lines and not lines[-1]:
+            lines.pop()
+        return lines
+
+    def wait_for(self, what, predicate):
+        deadline = time.monotonic() + BOUND
+        while True:
+            lines = self.screen()
+            if predicate(lines):
+                return lines
+            if time.monotonic() > deadline:
+                raise AssertionError(f"timed out waiting for {what}; screen:\n" +
+                                     "\n".join(lines))
+            time.sleep(0.05)
+
+    def wait_for_last_line(self, expected):
+        return self.wait_for(repr(expected), lambda lines: bool(lines) and lines[-1] == expected)
+
+    def wait_for_exit(self):
+        deadline = time.monotonic() + BOUND
+        while not (self.status.exists() and self.after.exists()
+                   and self.after.read_text().strip()):
+            if time.monotonic() > deadline:
+                raise AssertionError("the planner did not end; screen:\n" +
+                                     "\n".join(self.screen()))
+            time.sleep(0.05)
+        return int(self.status.read_text())
+
+
+PAUSE = model.PAUSE.rstrip()
+
+
+class terminal_runs(unittest.TestCase):
+    def start(self, width=80):
+        term = terminal(width)
+        self.addCleanup(term.close)
+        return term
+
+    def enter(self, term, line, then_prompts):
+        """Types one line and waits for the prompts that must follow it."""
+        term.type_text(line)
+        term.type("Enter")
+        return term.wait_for_last_line(then_prompts)
+
+    def assert_waits_then_ends_on_a_key(self, term):
+        term.wait_for_last_line(PAUSE)
+        time.sleep(1.0)  # the point: nothing may end the wait by itself
+        self.assertFalse(term.status.exists(), "the final wait did not wait")
+        term.type("a")
+        self.assertEqual(term.wait_for_exit(), 0)
+        self.assertEqual(term.before.read_text(), term.after.read_text(),
+                         "terminal settings changed")
+
+    def assert_report_matches(self, lines, typed):
+        """The fourteen blocks on screen are the model's, laid out as a terminal does."""
+        expected = model.full_output(typed).split("\n")
+        first = next(i for i, line in enumerate(expected) if line.endswith("11월7일 (1일차)"))
+        blocks = expected[first:first + 14 * 11]
+        blocks[0] = "11월7일 (1일차)"
+        start = next(i for i, line in enumerate(lines) if line.endswith("11월7일 (1일차)"))
+        shown = lines[start:start + 14 * 11]
+        self.assertEqual(len(shown), 14 * 11)
+        for i, (got, want) in enumerate(zip(shown, blocks)):
+            if i == 0:
+                self.assertTrue(got.endswith(want), got)
+            else:
+                self.assertEqual(got, expand_tabs(want).rstrip())
+            if 1 <= i % 11 <= 9:
+                colon = got.index(":")
+                self.assertEqual(display_width(got[:colon]), 16, got)
+
+    def test_typed_hangul_prompts_alignment_and_final_key(self):
+        for width in (80, 160):
+            with self.subTest(width=width):
+                term = self.start(width)
+                lines = term.wait_for_last_line("궁수:")
+                self.assertEqual(lines[0], model.PROMPT)
+                typed = ""
+                for line, prompts in [("궁이", "궁수:"),
+                                      ("궁삼 궁사 0", "궁수: 궁수: 도적:"),
+                                      ("0", "해적:"),
+                                      ("해일", "해적:"),
+                                      ("0", "전사:"),
+                                      ("전일 전이 전삼 0", "전사: 전사: 전사: 법사:"),
+                                      ("0", "제논:"),
+                                      ("제논일 제논이 0", PAUSE)]:
+                    lines = self.enter(term, line, prompts)
+                    typed += line + "\n"
+                self.assert_report_matches(lines, typed)
+                self.assertTrue(any("총점 : 1," in line for line in lines))
+                self.assert_waits_then_ends_on_a_key(term)
+
+    def test_enter_typed_ahead_does_not_end_the_wait(self):
+        term = self.start()
+        term.wait_for_last_line("궁수:")
+        term.type_text("0 0 0 0 0 0")
+        term.type("Enter", "Enter")
+        self.assert_waits_then_ends_on_a_key(term)
+
+    def test_ctrl_c_during_the_wait_restores_the_terminal(self):
+        term = self.start()
+        term.wait_for_last_line("궁수:")
+        self.enter(term, "0 0 0 0 0 0", PAUSE)
+        term.type("C-c")
+        self.assertEqual(term.wait_for_exit(), 128 + 2)  # ended by SIGINT
+        self.assertEqual(term.before.read_text(), term.after.read_text(),
+                         "terminal settings changed")
+
+    def test_ctrl_d_closes_the_remaining_groups(self):
+        term = self.start()
+        term.wait_for_last_line("궁수:")
+        self.enter(term, "가나 다라", "궁수: 궁수:")
+        term.type("C-d")
+        lines = term.wait_for_last_line(PAUSE)
+        self.assertEqual(lines[-155], "궁수: 궁수: 도적: 해적: 전사: 법사: 제논: 11월7일 (1일차)")
+        self.assert_report_matches(lines, "가나 다라\n")
+        self.assert_waits_then_ends_on_a_key(term)
+
+
+if __name__ == "__main__":
+    BINARY = str(Path(sys.argv.pop(1)).resolve())
+    unittest.main(verbosity=2)
