@@ -4,7 +4,7 @@
 # only installs what is missing.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build python3 locales libgtest-dev libgmock-dev googletest
+packages=(g++ clang libclang-rt-14-dev cmake ninja-build python3 locales libgtest-dev libgmock-dev googletest
           libbenchmark-dev tmux)
 locale_name=ko_KR.UTF-8
 

@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test.
+# Sets up, builds and runs every test: the normal build, then the same
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer (built with
+# clang, which adds the bounded fuzz run). FUZZ_SECONDS sets its length.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+
 cmake -S . -B build -G Ninja
 cmake --build build
 ctest --test-dir build --output-on-failure
+
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+    -DMISSION_PLANNER_SANITIZE=ON -DFUZZ_SECONDS="${FUZZ_SECONDS:-60}"
+cmake --build build-sanitize
+ctest --test-dir build-sanitize --output-on-failure

@@ -81,6 +81,48 @@ class piped_runs(unittest.TestCase):
         self.assertIn("출력", result.stderr.decode("utf-8"))
 
 
+ZEROS = "0 0 0 0 0 0\n"
+MANY_NAMES = " ".join(f"n{i}" for i in range(300_000)) + " " + ZEROS
+
+# What was typed, the status it must end with, and the text read before a
+# fault (all of it when there is none): the report is the model's for that.
+HOSTILE = [
+    ("NUL bytes inside a name", b"A\0B \0 0 " + ZEROS.encode(), 0, "A\0B \0 0 " + ZEROS),
+    ("one name of six megabytes", ("가" * 2_000_000 + " " + ZEROS).encode(), 0,
+     "가" * 2_000_000 + " " + ZEROS),
+    ("nothing but whitespace", b" \t\n\r\n \x0b\x0c\n", 0, " \t\n\r\n \x0b\x0c\n"),
+    ("CR-LF line ends", b"A B\r\n0\r\nC\r\n0\r\n0\r\n0\r\n0\r\n0\r\n", 0,
+     "A B\r\n0\r\nC\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"),
+    ("an overlong encoding", b"A 0 B \xc0\xaf 0 0 0 0\n", 1, "A 0 B "),
+    ("a four-byte overlong", b"A \xf0\x80\x80\xaf 0\n", 1, "A "),
+    ("an encoded surrogate", b"A \xed\xa0\x80 0 " + ZEROS.encode(), 1, "A "),
+    ("a character cut off by the end", "A 가 ".encode() + b"\xeb\x82", 1, "A 가 "),
+    ("300,000 names in one group", MANY_NAMES.encode(), 0, MANY_NAMES),
+]
+
+
+class hostile_inputs(unittest.TestCase):
+    def test_table(self):
+        for what, typed, status, read in HOSTILE:
+            with self.subTest(what):
+                result = run(typed)
+                self.assertEqual(result.returncode, status)
+                self.assertEqual(result.stdout.decode("utf-8"), model.full_output(read))
+                if status == 0:
+                    self.assertEqual(result.stderr, b"")
+                else:
+                    self.assertEqual(result.stderr.decode("utf-8").count("\n"), 1)
+
+    def test_closed_pipe_ends_by_its_signal(self):
+        proc = subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        proc.stdout.read(100)
+        proc.stdout.close()
+        _, err = proc.communicate(MANY_NAMES.encode(), timeout=60)
+        self.assertEqual(proc.returncode, -13)  # SIGPIPE
+        self.assertEqual(err, b"")
+
+
 if __name__ == "__main__":
     BINARY = sys.argv.pop(1)
     unittest.main(verbosity=2)

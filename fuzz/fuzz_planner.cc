@@ -1,0 +1,147 @@
+// Arbitrary bytes as what the user typed: roster entry, fourteen days of
+// planning and the report, all through string streams, with the
+// properties that must hold whatever was typed.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <locale>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "day_report.h"
+#include "decoding_input_buf.h"
+#include "plan_day.h"
+#include "read_roster.h"
+
+namespace {
+
+void require(bool ok, const char* what) {
+    if (!ok) {
+        std::cerr << "broken invariant: " << what << '\n';
+        std::abort();
+    }
+}
+
+const std::locale& korean() {
+    static const std::locale loc("ko_KR.UTF-8");
+    return loc;
+}
+
+// The same roster shape with every name replaced by a unique id: the plan
+// depends on positions only, so both must give the same plan, and the ids
+// tell names from placeholders and each entry from every other.
+roster tagged(const roster& names) {
+    roster ids;
+    for (std::size_t g = 0; g < job_group_count; ++g)
+        for (std::size_t i = 0; i < names[g].size(); ++i)
+            ids[g].push_back(L"#" + std::to_wstring(g) + L"." + std::to_wstring(i));
+    return ids;
+}
+
+std::wstring_view untag(const roster& names, std::wstring_view id) {
+    const std::wstring s(id.substr(1));
+    const std::size_t dot = s.find(L'.');
+    return names[std::stoul(s.substr(0, dot))][std::stoul(s.substr(dot + 1))];
+}
+
+void check_day(const roster& names, const roster& ids, std::int32_t count, int day,
+               const day_plan& plan) {
+    const day_plan by_id = plan_day(ids, count, day);
+    require(by_id.score == plan.score, "plan depends on the names' text");
+    int placeholders = 0;
+    std::set<std::wstring_view> entries;
+    for (std::size_t k = 0; k < mission_count; ++k) {
+        require(!plan.slots[k].empty(), "empty slot");
+        if (by_id.slots[k][0] == L'#') {
+            require(entries.insert(by_id.slots[k]).second, "one entry fills two slots");
+            require(untag(names, by_id.slots[k]) == plan.slots[k], "slot differs from its entry");
+        } else {
+            require(by_id.slots[k] == job_groups[slot_group(day, k)], "wrong placeholder");
+            require(plan.slots[k] == by_id.slots[k], "placeholder differs");
+            ++placeholders;
+        }
+    }
+    const int used = static_cast<int>(entries.size());
+    const int rest = plan.score - base_score - placeholder_points * placeholders -
+                     leftover_points * used;
+    const int matched = rest / (match_points - leftover_points);
+    require(rest % (match_points - leftover_points) == 0 && matched >= 0 && matched <= used,
+            "score is not 450 + 30 matched + 20 leftover + 10 placeholders");
+    require(plan.score >= 540 && plan.score <= 720, "score out of range");
+    require(placeholders == 0 || used == count, "placeholder while a name was unused");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::size_t pos = 0;
+    decoding_input_buf buf(
+        [&](char* out, std::size_t n) {
+            const std::size_t k = std::min(n, size - pos);
+            if (k > 0) std::memcpy(out, data + pos, k);
+            pos += k;
+            return static_cast<std::ptrdiff_t>(k);
+        },
+        korean());
+    std::wistream in(&buf);
+    in.imbue(korean());
+    std::wostringstream prompts;
+    prompts.imbue(korean());
+
+    roster names;
+    const std::int32_t count = read_roster(names, in, prompts);
+
+    std::size_t stored = 0;
+    std::size_t prompt_chars = roster_prompt.size() + 1;
+    const auto& ctype = std::use_facet<std::ctype<wchar_t>>(korean());
+    for (std::size_t g = 0; g < job_group_count; ++g) {
+        stored += names[g].size();
+        prompt_chars += (names[g].size() + 1) * (job_groups[g].size() + 2);
+        for (const auto& name : names[g]) {
+            require(!name.empty() && name != group_closer, "bad name stored");
+            for (wchar_t c : name) require(!ctype.is(std::ctype_base::space, c), "space in name");
+        }
+    }
+    require(static_cast<std::size_t>(count) == stored, "count differs from names stored");
+    require(prompts.str().size() == prompt_chars, "not one prompt per read");
+
+    const roster ids = tagged(names);
+    const roster before = names;
+    std::int32_t sum = 0;
+    for (int day = first_day; day <= last_day; ++day) {
+        const day_plan plan = plan_day(names, count, day);
+        check_day(names, ids, count, day, plan);
+        if (day + 5 <= last_day) {
+            const day_plan later = plan_day(names, count, day + 5);
+            require(later.slots == plan.slots && later.score == plan.score,
+                    "days with equal d mod 5 differ");
+        }
+        sum += plan.score;
+    }
+    require(names == before, "roster changed by planning");
+
+    std::wostringstream report;
+    report.imbue(korean());
+    require(report_period(report, names, count) == sum, "total is not the sum of the days");
+    const std::wstring text = report.str();
+    require(!text.empty() && text.back() == L'\n', "report does not end a line");
+    require(std::count(text.begin(), text.end(), L'\n') == 14 * 11, "not 14 blocks of 11 lines");
+    std::wistringstream lines(text);
+    std::wstring line;
+    for (int day = first_day; day <= last_day; ++day) {
+        std::getline(lines, line);
+        require(line == L"11월" + std::to_wstring(day) + L"일 (" + std::to_wstring(day - 6) +
+                            L"일차)",
+                "bad day header");
+        for (std::size_t i = 0; i < mission_count; ++i) {
+            std::getline(lines, line);
+            require(line.rfind(std::wstring(missions[i]) + L"\t:", 0) == 0, "bad mission line");
+        }
+        std::getline(lines, line);
+        require(line.rfind(L"점수 : ", 0) == 0, "bad score line");
+    }
+    return 0;
+}
