@@ -1,0 +1,58 @@
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+#include <streambuf>
+
+#include "day_report.h"
+#include "plan_day.h"
+#include "read_roster.h"
+#include "roster_gen.h"
+
+namespace {
+
+// Discards what is written, so only the formatting is measured.
+struct null_wbuf : std::wstreambuf {
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const wchar_t*, std::streamsize n) override { return n; }
+};
+
+void plan_day_by_roster_size(benchmark::State& state) {
+    const roster names = generated_roster(static_cast<std::size_t>(state.range(0)));
+    const auto count = static_cast<std::int32_t>(state.range(0));
+    int day = first_day;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plan_day(names, count, day));
+        day = day == last_day ? first_day : day + 1;
+    }
+}
+BENCHMARK(plan_day_by_roster_size)->Arg(9)->Arg(1000)->Arg(1000000);
+
+void read_roster_throughput(benchmark::State& state) {
+    const std::wstring text = generated_input(generated_roster(static_cast<std::size_t>(state.range(0))));
+    null_wbuf sink;
+    std::wostream out(&sink);
+    for (auto _ : state) {
+        std::wistringstream in(text);
+        roster names;
+        benchmark::DoNotOptimize(read_roster(names, in, out));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size() * sizeof(wchar_t)));
+}
+BENCHMARK(read_roster_throughput)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void whole_run(benchmark::State& state) {
+    const std::wstring text = generated_input(generated_roster(static_cast<std::size_t>(state.range(0))));
+    null_wbuf sink;
+    std::wostream out(&sink);
+    for (auto _ : state) {
+        std::wistringstream in(text);
+        roster names;
+        const std::int32_t count = read_roster(names, in, out);
+        benchmark::DoNotOptimize(report_period(out, names, count));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(whole_run)->Arg(9)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
