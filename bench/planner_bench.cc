@@ -28,7 +28,8 @@ void plan_day_by_roster_size(benchmark::State& state) {
 BENCHMARK(plan_day_by_roster_size)->Arg(9)->Arg(1000)->Arg(1000000);
 
 void read_roster_throughput(benchmark::State& state) {
-    const std::wstring text = generated_input(generated_roster(static_cast<std::size_t>(state.range(0))));
+    const std::wstring text =
+        generated_input(generated_roster(static_cast<std::size_t>(state.range(0))));
     null_wbuf sink;
     std::wostream out(&sink);
     for (auto _ : state) {
@@ -37,12 +38,14 @@ void read_roster_throughput(benchmark::State& state) {
         benchmark::DoNotOptimize(read_roster(names, in, out));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size() * sizeof(wchar_t)));
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(text.size() * sizeof(wchar_t)));
 }
 BENCHMARK(read_roster_throughput)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void whole_run(benchmark::State& state) {
-    const std::wstring text = generated_input(generated_roster(static_cast<std::size_t>(state.range(0))));
+    const std::wstring text =
+        generated_input(generated_roster(static_cast<std::size_t>(state.range(0))));
     null_wbuf sink;
     std::wostream out(&sink);
     for (auto _ : state) {

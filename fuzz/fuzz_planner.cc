@@ -65,8 +65,8 @@ void check_day(const roster& names, const roster& ids, std::int32_t count, int d
         }
     }
     const int used = static_cast<int>(entries.size());
-    const int rest = plan.score - base_score - placeholder_points * placeholders -
-                     leftover_points * used;
+    const int rest =
+        plan.score - base_score - placeholder_points * placeholders - leftover_points * used;
     const int matched = rest / (match_points - leftover_points);
     require(rest % (match_points - leftover_points) == 0 && matched >= 0 && matched <= used,
             "score is not 450 + 30 matched + 20 leftover + 10 placeholders");
@@ -133,9 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::wstring line;
     for (int day = first_day; day <= last_day; ++day) {
         std::getline(lines, line);
-        require(line == L"11월" + std::to_wstring(day) + L"일 (" + std::to_wstring(day - 6) +
-                            L"일차)",
-                "bad day header");
+        require(
+            line == L"11월" + std::to_wstring(day) + L"일 (" + std::to_wstring(day - 6) + L"일차)",
+            "bad day header");
         for (std::size_t i = 0; i < mission_count; ++i) {
             std::getline(lines, line);
             require(line.rfind(std::wstring(missions[i]) + L"\t:", 0) == 0, "bad mission line");

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <iostream>
 #include <locale>
 #include <memory>
@@ -131,7 +130,7 @@ console_input console_input_state() {
 }
 
 void console_error(std::string_view utf8_message) {
-    std::fflush(stdout);
+    std::wcout.flush();  // what was printed stays above the message
     std::cerr.write(utf8_message.data(), static_cast<std::streamsize>(utf8_message.size()));
     std::cerr << '\n' << std::flush;
 }

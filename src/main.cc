@@ -56,7 +56,8 @@ int main() {
     try {
         return run();
     } catch (const std::bad_alloc&) {
-        console_error("오류: 메모리가 부족해서 계속할 수 없습니다. 입력한 이름의 수를 줄여 주십시오.");
+        console_error(
+            "오류: 메모리가 부족해서 계속할 수 없습니다. 입력한 이름의 수를 줄여 주십시오.");
     } catch (const std::exception&) {
         console_error("오류: 예기치 못한 문제로 실행을 끝냅니다.");
     }

@@ -7,8 +7,7 @@ namespace {
 // copy of the roster and a day costs the same whatever the roster's size.
 using cursors = std::array<std::size_t, job_group_count>;
 
-bool take_front(const roster& names, cursors& taken, std::size_t group,
-                std::wstring_view& slot) {
+bool take_front(const roster& names, cursors& taken, std::size_t group, std::wstring_view& slot) {
     if (taken[group] >= names[group].size()) return false;
     slot = names[group][taken[group]++];
     return true;
@@ -19,8 +18,7 @@ bool take_front(const roster& names, cursors& taken, std::size_t group,
 class leftover_list {
 public:
     leftover_list(const roster& names, const cursors& taken)
-        : names_(names), group_(job_group_count - 1), index_(taken[group_]),
-          taken_(taken) {
+        : names_(names), group_(job_group_count - 1), index_(taken[group_]), taken_(taken) {
         skip_spent_groups();
     }
 
@@ -54,8 +52,8 @@ private:
 }  // namespace
 
 std::size_t slot_group(int day, std::size_t slot) {
-    const int g = (day % rotating_groups + static_cast<int>(slot % rotating_groups)) %
-                  rotating_groups;
+    const int g =
+        (day % rotating_groups + static_cast<int>(slot % rotating_groups)) % rotating_groups;
     return static_cast<std::size_t>(g < 0 ? g + rotating_groups : g);
 }
 

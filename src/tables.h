@@ -16,6 +16,6 @@ inline constexpr std::array<std::wstring_view, job_group_count> job_groups{
 // Four labels end in a tab on purpose: with the tab of the "\t:" separator
 // it puts every colon of the report in display column 16.
 inline constexpr std::array<std::wstring_view, mission_count> missions{
-    L"레범몬300", L"콤보100\t", L"일일보스", L"스타포스300", L"몬파1\t",
+    L"레범몬300", L"콤보100\t", L"일일보스",  L"스타포스300", L"몬파1\t",
     L"룬1\t",     L"엘몹3\t",   L"멀티킬100", L"아케인300",
 };

@@ -38,25 +38,34 @@ const std::wstring all_once = L"궁수: 도적: 해적: 전사: 법사: 제논: 
 
 INSTANTIATE_TEST_SUITE_P(
     typed_input, read_roster_cases,
-    ::testing::Values(
-        entry_case{"six zeros, one per line", L"0\n0\n0\n0\n0\n0\n", {}, all_once},
-        entry_case{"six zeros on one line", L"0 0 0 0 0 0\n", {}, all_once},
-        entry_case{"several names and the closing 0 on one line", L"A B 0\n0\n0\n0\n0\n0\n",
-                   {{{L"A", L"B"}}}, L"궁수: 궁수: " + all_once},
-        entry_case{"only a lone 0 closes: 00 and 0x are names", L"00 0x 0 0 0 0 0 0",
-                   {{{L"00", L"0x"}}}, L"궁수: 궁수: " + all_once},
-        entry_case{"duplicates and label-like names are kept",
-                   L"하나 하나 0 0 0 궁수 0 0 둘\t0\r\n", {{{L"하나", L"하나"}, {}, {}, {L"궁수"}, {}, {L"둘"}}},
-                   L"궁수: 궁수: 궁수: 도적: 해적: 전사: 전사: 법사: 제논: 제논: "},
-        entry_case{"tokens past the last 0 are not read as names", L"0 0 0 0 0 0 extra more\n", {},
-                   all_once},
-        // Input that ends: every open group shows its prompt once.
-        entry_case{"ends before the first token", L"", {}, all_once},
-        entry_case{"ends with whitespace only", L" \n\t\n", {}, all_once},
-        entry_case{"ends right after a name", L"A", {{{L"A"}}}, L"궁수: " + all_once},
-        entry_case{"ends right after a name and a newline", L"0 B\n", {{{}, {L"B"}}},
-                   L"궁수: 도적: 도적: 해적: 전사: 법사: 제논: "},
-        entry_case{"ends right after a 0", L"A 0 0", {{{L"A"}}}, L"궁수: " + all_once}),
+    ::testing::Values(entry_case{"six zeros, one per line", L"0\n0\n0\n0\n0\n0\n", {}, all_once},
+                      entry_case{"six zeros on one line", L"0 0 0 0 0 0\n", {}, all_once},
+                      entry_case{"several names and the closing 0 on one line",
+                                 L"A B 0\n0\n0\n0\n0\n0\n",
+                                 {{{L"A", L"B"}}},
+                                 L"궁수: 궁수: " + all_once},
+                      entry_case{"only a lone 0 closes: 00 and 0x are names",
+                                 L"00 0x 0 0 0 0 0 0",
+                                 {{{L"00", L"0x"}}},
+                                 L"궁수: 궁수: " + all_once},
+                      entry_case{"duplicates and label-like names are kept",
+                                 L"하나 하나 0 0 0 궁수 0 0 둘\t0\r\n",
+                                 {{{L"하나", L"하나"}, {}, {}, {L"궁수"}, {}, {L"둘"}}},
+                                 L"궁수: 궁수: 궁수: 도적: 해적: 전사: 전사: 법사: 제논: 제논: "},
+                      entry_case{"tokens past the last 0 are not read as names",
+                                 L"0 0 0 0 0 0 extra more\n",
+                                 {},
+                                 all_once},
+                      // Input that ends: every open group shows its prompt once.
+                      entry_case{"ends before the first token", L"", {}, all_once},
+                      entry_case{"ends with whitespace only", L" \n\t\n", {}, all_once},
+                      entry_case{"ends right after a name", L"A", {{{L"A"}}}, L"궁수: " + all_once},
+                      entry_case{"ends right after a name and a newline",
+                                 L"0 B\n",
+                                 {{{}, {L"B"}}},
+                                 L"궁수: 도적: 도적: 해적: 전사: 법사: 제논: "},
+                      entry_case{
+                          "ends right after a 0", L"A 0 0", {{{L"A"}}}, L"궁수: " + all_once}),
     [](const ::testing::TestParamInfo<entry_case>& info) {
         return "case_" + std::to_string(info.index);
     });
