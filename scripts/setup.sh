@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(g++ clang libclang-rt-14-dev cmake ninja-build python3 locales libgtest-dev libgmock-dev googletest
-          libbenchmark-dev tmux time)
+          libbenchmark-dev tmux time g++-mingw-w64-x86-64 wine64)
 locale_name=ko_KR.UTF-8
 
 missing=()

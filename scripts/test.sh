@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the normal build, then the same
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer (built with
-# clang, which adds the bounded fuzz run). FUZZ_SECONDS sets its length.
+# clang, which adds the bounded fuzz run; FUZZ_SECONDS sets its length),
+# then the Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -14,3 +15,8 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
     -DMISSION_PLANNER_SANITIZE=ON -DFUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 cmake --build build-sanitize
 ctest --test-dir build-sanitize --output-on-failure
+
+# The Windows .exe, cross-built with MinGW-w64; its tests run under Wine.
+cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+cmake --build build-win
+WINEDEBUG=-all ctest --test-dir build-win --output-on-failure

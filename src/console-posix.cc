@@ -6,7 +6,6 @@
 #include <csignal>
 #include <iostream>
 #include <locale>
-#include <memory>
 #include <stdexcept>
 
 #include "console.h"
@@ -17,7 +16,9 @@ namespace {
 constexpr const char* korean_locale_name = "ko_KR.UTF-8";
 constexpr std::wstring_view pause_message = L"계속하려면 아무 키나 누르십시오 . . . ";
 
-std::unique_ptr<decoding_input_buf> console_in_buf;
+// Used by std::wcin until the runtime's exit, after static objects are
+// gone, so it is created once and never destroyed, like std::wcin itself.
+decoding_input_buf* console_in_buf = nullptr;
 
 std::ptrdiff_t read_stdin(char* buffer, std::size_t size) {
     for (;;) {
@@ -109,8 +110,8 @@ bool console_setup() {
     std::ios_base::sync_with_stdio(false);
     std::wcout.imbue(korean);
 
-    console_in_buf = std::make_unique<decoding_input_buf>(read_stdin, korean, &std::wcout);
-    std::wcin.rdbuf(console_in_buf.get());
+    console_in_buf = new decoding_input_buf(read_stdin, korean, &std::wcout);
+    std::wcin.rdbuf(console_in_buf);
     // The buffer flushes the prompt before it waits for input; a tie would
     // also flush before every token already typed.
     std::wcin.tie(nullptr);

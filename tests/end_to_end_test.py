@@ -1,4 +1,11 @@
-"""Runs the built mission_planner with piped input and checks all it writes."""
+"""Runs the built mission_planner with piped input and checks all it writes.
+
+Usage: end_to_end_test.py BINARY [EMULATOR...]. With an emulator (Wine, for
+the Windows .exe) the same checks run on the .exe, whose line ends are
+CR-LF; the checks of POSIX-only behaviour (named locales, SIGPIPE) are
+replaced by their Windows counterparts.
+"""
+import atexit
 import os
 import random
 import subprocess
@@ -11,14 +18,28 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 import reference_model as model  # noqa: E402
 
-BINARY = None
+COMMAND = []  # the binary, behind its emulator if it has one
+WINDOWS = False
+ENV = dict(os.environ, WINEDEBUG="-all")
+
+
+def text_lines(data):
+    """Windows writes CR-LF: check that every line end is one, then drop the CRs."""
+    if WINDOWS:
+        assert data.count(b"\n") == data.count(b"\r\n"), "a line end is not CR-LF"
+        return data.replace(b"\r\n", b"\n")
+    return data
 
 
 def run(stdin_bytes, env_extra=None, stdout=subprocess.PIPE):
-    env = dict(os.environ)
+    env = dict(ENV)
     env.update(env_extra or {})
-    return subprocess.run([BINARY], input=stdin_bytes, stdout=stdout,
-                          stderr=subprocess.PIPE, env=env, timeout=60)
+    result = subprocess.run(COMMAND, input=stdin_bytes, stdout=stdout,
+                            stderr=subprocess.PIPE, env=env, timeout=120)
+    if result.stdout is not None:
+        result.stdout = text_lines(result.stdout)
+    result.stderr = text_lines(result.stderr)
+    return result
 
 
 class piped_runs(unittest.TestCase):
@@ -57,6 +78,8 @@ class piped_runs(unittest.TestCase):
             self.assertEqual(result.stdout.decode("utf-8"), model.full_output(text), text)
 
     def test_missing_locale_says_how_to_make_it(self):
+        if WINDOWS:
+            self.skipTest("the Windows build uses no named locale")
         with tempfile.TemporaryDirectory() as empty:
             result = run(b"0 0 0 0 0 0\n", {"LOCPATH": empty})
         self.assertEqual(result.returncode, 1)
@@ -113,16 +136,32 @@ class hostile_inputs(unittest.TestCase):
                 else:
                     self.assertEqual(result.stderr.decode("utf-8").count("\n"), 1)
 
-    def test_closed_pipe_ends_by_its_signal(self):
-        proc = subprocess.Popen([BINARY], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
+    def test_closed_pipe(self):
+        proc = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, env=ENV)
         proc.stdout.read(100)
         proc.stdout.close()
-        _, err = proc.communicate(MANY_NAMES.encode(), timeout=60)
-        self.assertEqual(proc.returncode, -13)  # SIGPIPE
-        self.assertEqual(err, b"")
+        _, err = proc.communicate(MANY_NAMES.encode(), timeout=120)
+        if WINDOWS:  # no SIGPIPE: the write fails, and that is a failure
+            self.assertEqual(proc.returncode, 1)
+            self.assertIn("출력", text_lines(err).decode("utf-8"))
+        else:
+            self.assertEqual(proc.returncode, -13)  # ended by SIGPIPE, as is normal
+            self.assertEqual(err, b"")
 
 
 if __name__ == "__main__":
-    BINARY = sys.argv.pop(1)
+    binary, emulator = sys.argv[1], sys.argv[2:]
+    del sys.argv[1:]
+    COMMAND = emulator + [binary]
+    WINDOWS = bool(emulator)
+    if WINDOWS:
+        # Wine starts its background services with the first program and they
+        # inherit that program's pipes; a persistent server started first, and
+        # a first run with no pipes, keep every later run's pipes its own.
+        server = str(Path(emulator[0]).with_name("wineserver"))
+        subprocess.run([server, "-p"], env=ENV, check=True)
+        atexit.register(subprocess.run, [server, "-k"], env=ENV)
+        subprocess.run(COMMAND, input=b"", stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, env=ENV, timeout=300)
     unittest.main(verbosity=2)

@@ -1,0 +1,150 @@
+#include "utf8_codecvt.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr bool utf16 = sizeof(wchar_t) == 2;
+
+enum class step { done, need_more, bad };
+
+// Decodes the character at `p`; on success sets `length` and `code_point`.
+step decode_one(const unsigned char* p, const unsigned char* end, int& length,
+                char32_t& code_point) {
+    const unsigned char lead = *p;
+    char32_t min;
+    if (lead < 0x80) {
+        length = 1;
+        code_point = lead;
+        return step::done;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code_point = lead & 0x1Fu;
+        min = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code_point = lead & 0x0Fu;
+        min = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code_point = lead & 0x07u;
+        min = 0x10000;
+    } else {
+        return step::bad;  // a continuation byte, C0/C1 (always overlong) or F5..FF
+    }
+    for (int i = 1; i < length; ++i) {
+        if (p + i == end) return step::need_more;
+        if ((p[i] & 0xC0u) != 0x80u) return step::bad;
+        code_point = (code_point << 6) | (p[i] & 0x3Fu);
+        // Reject as soon as the prefix can only be overlong or out of range,
+        // so a cut-off sequence is never mistaken for a good one.
+        if (i == 1 && ((length == 3 && lead == 0xE0 && p[1] < 0xA0) ||
+                       (length == 3 && lead == 0xED && p[1] >= 0xA0) ||
+                       (length == 4 && lead == 0xF0 && p[1] < 0x90) ||
+                       (length == 4 && lead == 0xF4 && p[1] >= 0x90)))
+            return step::bad;
+    }
+    if (code_point < min || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF))
+        return step::bad;
+    return step::done;
+}
+
+}  // namespace
+
+utf8_codecvt::result utf8_codecvt::do_in(state_type&, const char* from, const char* from_end,
+                                         const char*& from_next, wchar_t* to, wchar_t* to_end,
+                                         wchar_t*& to_next) const {
+    auto p = reinterpret_cast<const unsigned char*>(from);
+    const auto end = reinterpret_cast<const unsigned char*>(from_end);
+    result r = ok;
+    while (p < end) {
+        if (to == to_end) {
+            r = partial;
+            break;
+        }
+        int length = 0;
+        char32_t c = 0;
+        const step s = decode_one(p, end, length, c);
+        if (s != step::done) {
+            r = s == step::bad ? error : partial;
+            break;
+        }
+        if (utf16 && c >= 0x10000) {
+            if (to_end - to < 2) {
+                r = partial;
+                break;
+            }
+            c -= 0x10000;
+            *to++ = static_cast<wchar_t>(0xD800 + (c >> 10));
+            *to++ = static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            *to++ = static_cast<wchar_t>(c);
+        }
+        p += length;
+    }
+    from_next = reinterpret_cast<const char*>(p);
+    to_next = to;
+    return r;
+}
+
+utf8_codecvt::result utf8_codecvt::do_out(state_type&, const wchar_t* from, const wchar_t* from_end,
+                                          const wchar_t*& from_next, char* to, char* to_end,
+                                          char*& to_next) const {
+    result r = ok;
+    while (from < from_end) {
+        char32_t c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(*from));
+        int used = 1;
+        if (utf16 && c >= 0xD800 && c <= 0xDBFF) {
+            if (from + 1 == from_end) {
+                r = partial;
+                break;
+            }
+            const auto low = static_cast<char32_t>(from[1]);
+            if (low < 0xDC00 || low > 0xDFFF) {
+                r = error;
+                break;
+            }
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            used = 2;
+        }
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+            r = error;
+            break;
+        }
+        const int length = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        if (to_end - to < length) {
+            r = partial;
+            break;
+        }
+        if (length == 1) {
+            *to++ = static_cast<char>(c);
+        } else {
+            static constexpr unsigned char lead_mark[] = {0, 0, 0xC0, 0xE0, 0xF0};
+            for (int i = length - 1; i > 0; --i)
+                to[i] = static_cast<char>(0x80 | ((c >> (6 * (length - 1 - i))) & 0x3F));
+            to[0] = static_cast<char>(lead_mark[length] | (c >> (6 * (length - 1))));
+            to += length;
+        }
+        from += used;
+    }
+    from_next = from;
+    to_next = to;
+    return r;
+}
+
+int utf8_codecvt::do_length(state_type&, const char* from, const char* from_end,
+                            std::size_t max) const {
+    auto p = reinterpret_cast<const unsigned char*>(from);
+    const auto end = reinterpret_cast<const unsigned char*>(from_end);
+    std::size_t made = 0;
+    while (p < end) {
+        int length = 0;
+        char32_t c = 0;
+        if (decode_one(p, end, length, c) != step::done) break;
+        const std::size_t width = utf16 && c >= 0x10000 ? 2 : 1;
+        if (made + width > max) break;
+        made += width;
+        p += length;
+    }
+    return static_cast<int>(p - reinterpret_cast<const unsigned char*>(from));
+}
