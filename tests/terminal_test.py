@@ -3,7 +3,15 @@
 Every wait is on what the screen shows, bounded in time; the program's exit
 status and the terminal's settings before and after come from a small shell
 wrapper that runs it in the pane.
+
+Usage: terminal_test.py BINARY [EMULATOR...]. Under Wine the Windows .exe
+gets a console that Wine draws on the terminal, so its console input, output
+and final wait are exercised; Wine's drawing of tabs and wide characters is
+not a Windows console's, so there the layout is not checked, and Ctrl-C and
+Ctrl-Z reach Wine as Unix signals rather than as console keys, so those
+cases are left to the native build.
 """
+import re
 import os
 import shlex
 import subprocess
@@ -18,7 +26,8 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 import reference_model as model  # noqa: E402
 
-BINARY = None
+COMMAND = []  # the binary, behind its emulator if it has one
+WINDOWS = False
 KOREAN = "ko_KR.UTF-8"
 BOUND = 15.0  # seconds any single thing on screen may take to appear
 
@@ -58,9 +67,9 @@ class terminal:
         # A trap that runs a command (not one that ignores) lets the shell
         # outlive Ctrl-C while the planner gets the signal's default action.
         script = (f"trap : INT; stty -g > {shlex.quote(str(self.before))}; "
-                  f"{shlex.quote(BINARY)}; echo $? > {shlex.quote(str(self.status))}; "
+                  f"{shlex.join(COMMAND)}; echo $? > {shlex.quote(str(self.status))}; "
                   f"stty -g > {shlex.quote(str(self.after))}")
-        env = dict(os.environ, LANG=KOREAN, LC_ALL=KOREAN, TERM="xterm")
+        env = dict(os.environ, LANG=KOREAN, LC_ALL=KOREAN, TERM="xterm", WINEDEBUG="-all")
         env.pop("TMUX", None)
         self.env = env
         self.tmux("-f", str(config), "new-session", "-d", "-x", str(width), "-y", "40",
@@ -150,9 +159,11 @@ class terminal_runs(unittest.TestCase):
         for i, (got, want) in enumerate(zip(shown, blocks)):
             if i == 0:
                 self.assertTrue(got.endswith(want), got)
+            elif WINDOWS:  # Wine lays out tabs its own way; the text must be intact
+                self.assertEqual(re.sub(r"\s+", " ", got), re.sub(r"\s+", " ", want).rstrip())
             else:
                 self.assertEqual(got, expand_tabs(want).rstrip())
-            if 1 <= i % 11 <= 9:
+            if 1 <= i % 11 <= 9 and not WINDOWS:
                 colon = got.index(":")
                 self.assertEqual(display_width(got[:colon]), 16, got)
 
@@ -185,6 +196,8 @@ class terminal_runs(unittest.TestCase):
         self.assert_waits_then_ends_on_a_key(term)
 
     def test_ctrl_c_during_the_wait_restores_the_terminal(self):
+        if WINDOWS:
+            self.skipTest("under Wine Ctrl-C is a Unix signal, not a console key")
         term = self.start()
         term.wait_for_last_line("궁수:")
         self.enter(term, "0 0 0 0 0 0", PAUSE)
@@ -194,6 +207,8 @@ class terminal_runs(unittest.TestCase):
                          "terminal settings changed")
 
     def test_ctrl_d_closes_the_remaining_groups(self):
+        if WINDOWS:
+            self.skipTest("a Windows console ends input with Ctrl-Z, which Wine's terminal stops on")
         term = self.start()
         term.wait_for_last_line("궁수:")
         self.enter(term, "가나 다라", "궁수: 궁수:")
@@ -205,5 +220,7 @@ class terminal_runs(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    BINARY = str(Path(sys.argv.pop(1)).resolve())
+    COMMAND = sys.argv[2:] + [str(Path(sys.argv[1]).resolve())]
+    WINDOWS = len(sys.argv) > 2
+    del sys.argv[1:]
     unittest.main(verbosity=2)
