@@ -27,23 +27,8 @@ void plan_day_by_roster_size(benchmark::State& state) {
 }
 BENCHMARK(plan_day_by_roster_size)->Arg(9)->Arg(1000)->Arg(1000000);
 
-void read_roster_throughput(benchmark::State& state) {
-    const std::wstring text =
-        generated_input(generated_roster(static_cast<std::size_t>(state.range(0))));
-    null_wbuf sink;
-    std::wostream out(&sink);
-    for (auto _ : state) {
-        std::wistringstream in(text);
-        roster names;
-        benchmark::DoNotOptimize(read_roster(names, in, out));
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.SetBytesProcessed(state.iterations() *
-                            static_cast<std::int64_t>(text.size() * sizeof(wchar_t)));
-}
-BENCHMARK(read_roster_throughput)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-void whole_run(benchmark::State& state) {
+// Typed input of state.range(0) names; with_report also plans and prints.
+void run_typed_roster(benchmark::State& state, bool with_report) {
     const std::wstring text =
         generated_input(generated_roster(static_cast<std::size_t>(state.range(0))));
     null_wbuf sink;
@@ -52,10 +37,18 @@ void whole_run(benchmark::State& state) {
         std::wistringstream in(text);
         roster names;
         const std::int32_t count = read_roster(names, in, out);
-        benchmark::DoNotOptimize(report_period(out, names, count));
+        if (with_report) benchmark::DoNotOptimize(report_period(out, names, count));
+        benchmark::DoNotOptimize(count);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(text.size() * sizeof(wchar_t)));
 }
+
+void read_roster_throughput(benchmark::State& state) { run_typed_roster(state, false); }
+BENCHMARK(read_roster_throughput)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void whole_run(benchmark::State& state) { run_typed_roster(state, true); }
 BENCHMARK(whole_run)->Arg(9)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

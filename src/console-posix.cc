@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "console.h"
+#include "console_input_state.h"
 #include "decoding_input_buf.h"
 
 namespace {
@@ -119,16 +120,7 @@ bool console_setup() {
     return true;
 }
 
-console_input console_input_state() {
-    switch (console_in_buf ? console_in_buf->state() : decoding_input_buf::input_state::readable) {
-        case decoding_input_buf::input_state::undecodable:
-            return console_input::undecodable;
-        case decoding_input_buf::input_state::unreadable:
-            return console_input::unreadable;
-        default:
-            return console_input::complete;
-    }
-}
+console_input console_input_state() { return console_input_from(console_in_buf); }
 
 void console_error(std::string_view utf8_message) {
     std::wcout.flush();  // what was printed stays above the message

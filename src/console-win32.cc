@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console.h"
+#include "console_input_state.h"
 #include "decoding_input_buf.h"
 #include "utf8_codecvt.h"
 
@@ -105,7 +106,7 @@ private:
     static constexpr std::size_t buffer_size = 4096;
     HANDLE handle_;
     bool console_;
-    wchar_t buffer_[buffer_size];
+    wchar_t buffer_[buffer_size]{};
 };
 
 // Input typed at a console, read as UTF-16 whatever the console's code
@@ -145,7 +146,7 @@ private:
     std::wostream* flush_before_read_;
     bool ended_ = false;
     bool failed_ = false;
-    wchar_t buffer_[buffer_size];
+    wchar_t buffer_[buffer_size]{};
 };
 
 std::ptrdiff_t read_redirected_stdin(char* buffer, std::size_t size) {
@@ -237,15 +238,7 @@ bool console_setup() {
 
 console_input console_input_state() {
     if (typed_in) return typed_in->failed() ? console_input::unreadable : console_input::complete;
-    if (!redirected_in) return console_input::complete;
-    switch (redirected_in->state()) {
-        case decoding_input_buf::input_state::undecodable:
-            return console_input::undecodable;
-        case decoding_input_buf::input_state::unreadable:
-            return console_input::unreadable;
-        default:
-            return console_input::complete;
-    }
+    return console_input_from(redirected_in);
 }
 
 void console_error(std::string_view utf8_message) {

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr std::size_t byte_buffer_size = 64 * 1024;
-constexpr std::size_t char_buffer_size = 16 * 1024;
+constexpr std::size_t byte_buffer_size = std::size_t{64} * 1024;
+constexpr std::size_t char_buffer_size = std::size_t{16} * 1024;
 
 // glibc's UTF-8 converter lets through code points past U+10FFFF; neither
 // those nor lone surrogates are text.
