@@ -1,10 +1,12 @@
 // Console layer for POSIX terminals with glibc-style named locales.
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <iostream>
+#include <iterator>
 #include <locale>
 #include <stdexcept>
 
@@ -35,7 +37,10 @@ termios saved_termios;
 termios waiting_termios;
 volatile std::sig_atomic_t terminal_changed = 0;
 
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Signals that would end or stop the process during the wait, and the
+// dispositions they had before it (restored afterwards).
+constexpr int wait_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+struct sigaction saved_actions[std::size(wait_signals)];
 
 void restore_terminal() {
     if (terminal_changed) {
@@ -44,31 +49,39 @@ void restore_terminal() {
     }
 }
 
-void on_ending_signal(int sig) {
-    restore_terminal();
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-}
-
-// Ctrl-Z: give the shell its terminal back, stop, and resume the wait.
-void on_stop_signal(int sig) {
+void on_wait_signal(int sig) {
     const int saved_errno = errno;
     restore_terminal();
-    std::signal(sig, SIG_DFL);
-    sigset_t unblock;
-    sigemptyset(&unblock);
-    sigaddset(&unblock, sig);
-    ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-    ::kill(::getpid(), sig);
-    // Continued.
-    std::signal(sig, on_stop_signal);
+    // Take the signal's default action now: end, or stop until continued.
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    struct sigaction ours {};
+    ::sigaction(sig, &default_action, &ours);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, sig);
+    ::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    ::raise(sig);
+    // Only a stop comes back here, once the shell continues the process.
+    ::sigaction(sig, &ours, nullptr);
     if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &waiting_termios) == 0) terminal_changed = 1;
     errno = saved_errno;
 }
 
-void set_handlers(void (*ending)(int), void (*stop)(int)) {
-    for (int sig : ending_signals) std::signal(sig, ending);
-    std::signal(SIGTSTP, stop);
+void catch_wait_signals() {
+    struct sigaction action {};
+    action.sa_handler = on_wait_signal;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(wait_signals); ++i) {
+        ::sigaction(wait_signals[i], nullptr, &saved_actions[i]);
+        // A signal the caller chose to ignore stays ignored.
+        if (saved_actions[i].sa_handler != SIG_IGN) ::sigaction(wait_signals[i], &action, nullptr);
+    }
+}
+
+void release_wait_signals() {
+    for (std::size_t i = 0; i < std::size(wait_signals); ++i)
+        ::sigaction(wait_signals[i], &saved_actions[i], nullptr);
 }
 
 void wait_for_key() {
@@ -78,7 +91,7 @@ void wait_for_key() {
     waiting_termios.c_cc[VMIN] = 1;
     waiting_termios.c_cc[VTIME] = 0;
 
-    set_handlers(on_ending_signal, on_stop_signal);
+    catch_wait_signals();
     // TCSAFLUSH drops what was typed ahead, such as a stray Enter.
     if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &waiting_termios) == 0) {
         terminal_changed = 1;
@@ -86,7 +99,7 @@ void wait_for_key() {
         read_stdin(key, sizeof key);
     }
     restore_terminal();
-    set_handlers(SIG_DFL, SIG_DFL);
+    release_wait_signals();
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ class terminal:
 
     count = 0
 
-    def __init__(self, width):
+    def __init__(self, width, shell=False):
         terminal.count += 1
         self.dir = tempfile.TemporaryDirectory()
         d = Path(self.dir.name)
@@ -72,8 +72,14 @@ class terminal:
         env = dict(os.environ, LANG=KOREAN, LC_ALL=KOREAN, TERM="xterm", WINEDEBUG="-all")
         env.pop("TMUX", None)
         self.env = env
-        self.tmux("-f", str(config), "new-session", "-d", "-x", str(width), "-y", "40",
-                  "bash --norc --noprofile -c " + shlex.quote(script))
+        if shell:  # an interactive shell with job control, at prompt "READY>"
+            rc = d / "bashrc"
+            rc.write_text("PS1='READY> '\n")
+            self.tmux("-f", str(config), "new-session", "-d", "-x", str(width), "-y", "40",
+                      f"bash --noprofile --rcfile {shlex.quote(str(rc))} -i")
+        else:
+            self.tmux("-f", str(config), "new-session", "-d", "-x", str(width), "-y", "40",
+                      "bash --norc --noprofile -c " + shlex.quote(script))
 
     def tmux(self, *args):
         return subprocess.run(["tmux", "-u", "-L", self.socket, *args], env=self.env,
@@ -127,8 +133,8 @@ PAUSE = model.PAUSE.rstrip()
 
 
 class terminal_runs(unittest.TestCase):
-    def start(self, width=80):
-        term = terminal(width)
+    def start(self, width=80, shell=False):
+        term = terminal(width, shell)
         self.addCleanup(term.close)
         return term
 
@@ -203,6 +209,39 @@ class terminal_runs(unittest.TestCase):
         self.enter(term, "0 0 0 0 0 0", PAUSE)
         term.type("C-c")
         self.assertEqual(term.wait_for_exit(), 128 + 2)  # ended by SIGINT
+        self.assertEqual(term.before.read_text(), term.after.read_text(),
+                         "terminal settings changed")
+
+    def test_ctrl_z_during_the_wait_gives_the_shell_its_terminal(self):
+        if WINDOWS:
+            self.skipTest("under Wine Ctrl-Z is a Unix signal, not a console key")
+        term = self.start(shell=True)
+        stopped = Path(term.dir.name) / "stty.stopped"
+        q = lambda path: shlex.quote(str(path))  # noqa: E731
+
+        def shell_line(line):
+            term.type_text(line)
+            term.type("Enter")
+
+        term.wait_for_last_line("READY>")
+        shell_line(f"stty -g > {q(term.before)}")
+        term.wait_for_last_line("READY>")
+        shell_line(shlex.join(COMMAND))
+        term.wait_for_last_line("궁수:")
+        self.enter(term, "0 0 0 0 0 0", PAUSE)
+        term.type("C-z")
+        term.wait_for_last_line("READY>")
+        shell_line(f"stty -g > {q(stopped)}; fg")
+        term.wait_for("the stty record", lambda lines: stopped.exists())
+        time.sleep(1.0)  # continued, it must be waiting for its key again
+        self.assertEqual(term.tmux("display", "-p", "-t", "0", "#{pane_current_command}").strip(),
+                         "mission_planner", "the wait ended when continued")
+        term.type("a")
+        term.wait_for_last_line("READY>")
+        shell_line(f"echo $? > {q(term.status)}; stty -g > {q(term.after)}")
+        self.assertEqual(term.wait_for_exit(), 0)
+        self.assertEqual(term.before.read_text(), stopped.read_text(),
+                         "terminal settings while stopped")
         self.assertEqual(term.before.read_text(), term.after.read_text(),
                          "terminal settings changed")
 
