@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build --target mission_planner >/dev/null
-exec ./build/mission_planner
+cmake -S . -B build-run -G Ninja -DMISSION_PLANNER_TESTS=OFF >&2
+cmake --build build-run >&2
+exec ./build-run/mission_planner

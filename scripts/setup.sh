@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Installs what building and testing mission_planner needs on Debian or
-# Ubuntu, and makes the Korean locale it runs in. Safe to run again: it
-# only installs what is missing.
+# Installs what mission_planner needs on Debian or Ubuntu, and makes the
+# Korean locale it runs in. Safe to run again: it only installs what is
+# missing.
+#   setup.sh        what building and running the planner needs
+#   setup.sh test   also everything the tests, benchmarks, fuzzing and the
+#                   Windows cross build need
 set -euo pipefail
 
-packages=(g++ clang libclang-rt-14-dev cmake ninja-build python3 locales libgtest-dev libgmock-dev googletest
-          libbenchmark-dev tmux time g++-mingw-w64-x86-64 wine64)
+packages=(g++ cmake ninja-build locales)
+if [[ ${1:-} == test ]]; then
+    packages+=(python3 libgtest-dev libgmock-dev googletest libbenchmark-dev tmux time
+               clang libclang-rt-14-dev g++-mingw-w64-x86-64 wine64)
+fi
 locale_name=ko_KR.UTF-8
 
 missing=()
@@ -29,7 +35,7 @@ if [[ $(id -u) -ne 0 ]]; then
         if [[ $need_locale -eq 1 ]]; then
             echo "    sudo localedef -i ko_KR -c -f UTF-8 $locale_name"
         fi
-        echo "(또는 / or: sudo bash scripts/setup.sh)"
+        echo "(또는 / or: sudo bash scripts/setup.sh ${1:-})"
     } >&2
     exit 1
 fi

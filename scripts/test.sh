@@ -5,7 +5,7 @@
 # then the Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 
 cmake -S . -B build -G Ninja
 cmake --build build
