@@ -49,6 +49,11 @@ def expand_tabs(line):
     return "".join(out)
 
 
+def command_line():
+    """The shell command that starts the planner (Wine kept quiet)."""
+    return ("WINEDEBUG=-all " if WINDOWS else "") + shlex.join(COMMAND)
+
+
 class terminal:
     """One tmux server with one pane running the planner."""
 
@@ -67,7 +72,7 @@ class terminal:
         # A trap that runs a command (not one that ignores) lets the shell
         # outlive Ctrl-C while the planner gets the signal's default action.
         script = (f"trap : INT; stty -g > {shlex.quote(str(self.before))}; "
-                  f"{shlex.join(COMMAND)}; echo $? > {shlex.quote(str(self.status))}; "
+                  f"{command_line()}; echo $? > {shlex.quote(str(self.status))}; "
                   f"stty -g > {shlex.quote(str(self.after))}")
         env = dict(os.environ, LANG=KOREAN, LC_ALL=KOREAN, TERM="xterm", WINEDEBUG="-all")
         env.pop("TMUX", None)
@@ -226,7 +231,7 @@ class terminal_runs(unittest.TestCase):
         term.wait_for_last_line("READY>")
         shell_line(f"stty -g > {q(term.before)}")
         term.wait_for_last_line("READY>")
-        shell_line(shlex.join(COMMAND))
+        shell_line(command_line())
         term.wait_for_last_line("궁수:")
         self.enter(term, "0 0 0 0 0 0", PAUSE)
         term.type("C-z")
