@@ -59,7 +59,7 @@ class terminal:
 
     count = 0
 
-    def __init__(self, width, shell=False):
+    def __init__(self, width, shell=False, int_trap=":"):
         terminal.count += 1
         self.dir = tempfile.TemporaryDirectory()
         d = Path(self.dir.name)
@@ -71,7 +71,7 @@ class terminal:
                           "set -g status off\n")
         # A trap that runs a command (not one that ignores) lets the shell
         # outlive Ctrl-C while the planner gets the signal's default action.
-        script = (f"trap : INT; stty -g > {shlex.quote(str(self.before))}; "
+        script = (f"trap {shlex.quote(int_trap)} INT; stty -g > {shlex.quote(str(self.before))}; "
                   f"{command_line()}; echo $? > {shlex.quote(str(self.status))}; "
                   f"stty -g > {shlex.quote(str(self.after))}")
         env = dict(os.environ, LANG=KOREAN, LC_ALL=KOREAN, TERM="xterm", WINEDEBUG="-all")
@@ -138,8 +138,8 @@ PAUSE = model.PAUSE.rstrip()
 
 
 class terminal_runs(unittest.TestCase):
-    def start(self, width=80, shell=False):
-        term = terminal(width, shell)
+    def start(self, width=80, shell=False, int_trap=":"):
+        term = terminal(width, shell, int_trap)
         self.addCleanup(term.close)
         return term
 
@@ -216,6 +216,15 @@ class terminal_runs(unittest.TestCase):
         self.assertEqual(term.wait_for_exit(), 128 + 2)  # ended by SIGINT
         self.assertEqual(term.before.read_text(), term.after.read_text(),
                          "terminal settings changed")
+
+    def test_ctrl_c_stays_ignored_where_the_caller_ignores_it(self):
+        if WINDOWS:
+            self.skipTest("under Wine Ctrl-C is a Unix signal, not a console key")
+        term = self.start(int_trap="")  # an empty trap: the planner inherits SIGINT ignored
+        term.wait_for_last_line("궁수:")
+        self.enter(term, "0 0 0 0 0 0", PAUSE)
+        term.type("C-c")
+        self.assert_waits_then_ends_on_a_key(term)
 
     def test_ctrl_z_during_the_wait_gives_the_shell_its_terminal(self):
         if WINDOWS:
