@@ -29,7 +29,7 @@ decoding_input_buf::decoding_input_buf(byte_reader reader, const std::locale& lo
       flush_before_read_(flush_before_read),
       bytes_(byte_buffer_size),
       chars_(char_buffer_size) {
-    std::wstreambuf::imbue(loc);
+    pubimbue(loc);
 }
 
 void decoding_input_buf::imbue(const std::locale& loc) {
