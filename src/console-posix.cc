@@ -17,7 +17,6 @@
 namespace {
 
 constexpr const char* korean_locale_name = "ko_KR.UTF-8";
-constexpr std::wstring_view pause_message = L"계속하려면 아무 키나 누르십시오 . . . ";
 
 // Used by std::wcin until the runtime's exit, after static objects are
 // gone, so it is created once and never destroyed, like std::wcin itself.
@@ -141,13 +140,6 @@ void console_error(std::string_view utf8_message) {
     std::cerr << '\n' << std::flush;
 }
 
-void console_pause() {
-    std::wcout << pause_message << std::flush;
+void console_wait_for_key() {
     if (::isatty(STDIN_FILENO)) wait_for_key();
-    std::wcout << std::endl;
-}
-
-bool console_output_ok() {
-    std::wcout.flush();
-    return static_cast<bool>(std::wcout);
 }

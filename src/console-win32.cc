@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr std::wstring_view pause_message = L"계속하려면 아무 키나 누르십시오 . . . ";
 constexpr DWORD max_io_chunk = 16 * 1024;
 
 // MinGW's C++ library has no named locales, so the Korean numeric
@@ -257,14 +256,7 @@ void console_error(std::string_view utf8_message) {
     }
 }
 
-void console_pause() {
-    std::wcout << pause_message << std::flush;
+void console_wait_for_key() {
     const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     if (is_console(in)) wait_for_key(in);
-    std::wcout << std::endl;
-}
-
-bool console_output_ok() {
-    std::wcout.flush();
-    return static_cast<bool>(std::wcout);
 }

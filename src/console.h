@@ -21,9 +21,6 @@ console_input console_input_state();
 // Writes a UTF-8 message and a line break to stderr.
 void console_error(std::string_view utf8_message);
 
-// Shows the key-press message and, when input is an interactive console,
-// waits for one key; anything typed before the message does not count.
-void console_pause();
-
-// Flushes std::wcout; false if any output could not be written.
-bool console_output_ok();
+// When input is an interactive console, waits for one key press; what was
+// typed before the call does not count. Otherwise returns at once.
+void console_wait_for_key();

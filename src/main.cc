@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 #include <new>
+#include <string_view>
 
 #include "console.h"
 #include "day_report.h"
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr int exit_failure = 1;
+constexpr std::wstring_view pause_message = L"계속하려면 아무 키나 누르십시오 . . . ";
 
 int run() {
     if (!console_setup()) return exit_failure;
@@ -39,8 +41,10 @@ int run() {
             break;
     }
 
-    console_pause();
-    if (!console_output_ok()) {
+    std::wcout << pause_message << std::flush;
+    console_wait_for_key();
+    std::wcout << std::endl;
+    if (!std::wcout) {
         console_error(
             "오류: 결과를 출력하지 못했습니다(디스크가 가득 찼거나 출력 대상에 쓸 수 없습니다). "
             "출력 대상을 확인한 뒤 다시 실행해 주십시오.");
