@@ -12,19 +12,12 @@
 #include "console.h"
 #include "console_input_state.h"
 #include "decoding_input_buf.h"
+#include "korean_numpunct.h"
 #include "utf8_codecvt.h"
 
 namespace {
 
 constexpr DWORD max_io_chunk = 16 * 1024;
-
-// MinGW's C++ library has no named locales, so the Korean numeric
-// conventions the report relies on are supplied here: a comma every three
-// digits.
-struct korean_numpunct : std::numpunct<wchar_t> {
-    wchar_t do_thousands_sep() const override { return L','; }
-    std::string do_grouping() const override { return "\3"; }
-};
 
 bool is_console(HANDLE h) {
     DWORD mode = 0;
@@ -213,6 +206,8 @@ void wait_for_key(HANDLE in) {
 }  // namespace
 
 bool console_setup() {
+    // MinGW's C++ library has no named locales: the Korean numeric
+    // conventions the report relies on come from a facet of our own.
     const std::locale korean(std::locale::classic(), new korean_numpunct);
 
     console_out = new windows_out_buf(GetStdHandle(STD_OUTPUT_HANDLE));

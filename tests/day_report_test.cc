@@ -6,14 +6,9 @@
 #include <sstream>
 #include <string>
 
-namespace {
+#include "korean_numpunct.h"
 
-// Groups digits in threes with a comma, as the Korean locale does; the
-// report must take its numbers' look from the stream, not hard-code it.
-struct comma_thousands : std::numpunct<wchar_t> {
-    wchar_t do_thousands_sep() const override { return L','; }
-    std::string do_grouping() const override { return "\3"; }
-};
+namespace {
 
 TEST(print_day, writes_the_eleven_line_block) {
     roster names{{{L"A"}}};
@@ -36,7 +31,8 @@ TEST(print_day, writes_the_eleven_line_block) {
 
 TEST(report_period, empty_roster_runs_fourteen_days_with_grouped_totals) {
     std::wostringstream out;
-    out.imbue(std::locale(out.getloc(), new comma_thousands));
+    // The report must take its numbers' look from the stream, not hard-code it.
+    out.imbue(std::locale(out.getloc(), new korean_numpunct));
     const roster names;
     EXPECT_EQ(report_period(out, names, 0), 14 * 540);
 
