@@ -26,26 +26,30 @@ bool is_console(HANDLE h) {
 
 bool is_high_surrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
-bool write_all(HANDLE h, const char* data, std::size_t size) {
+// Writes all of `size` units through `write` (WriteFile or WriteConsoleW),
+// which may take fewer than it was given.
+template <typename Unit, typename Write>
+bool write_in_chunks(const Unit* data, std::size_t size, Write write) {
     while (size > 0) {
         DWORD wrote = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, max_io_chunk));
-        if (!WriteFile(h, data, chunk, &wrote, nullptr) || wrote == 0) return false;
+        if (!write(data, chunk, &wrote) || wrote == 0) return false;
         data += wrote;
         size -= wrote;
     }
     return true;
 }
 
+bool write_all(HANDLE h, const char* data, std::size_t size) {
+    return write_in_chunks(data, size, [h](const char* d, DWORD n, DWORD* wrote) {
+        return WriteFile(h, d, n, wrote, nullptr) != 0;
+    });
+}
+
 bool write_console(HANDLE h, const wchar_t* data, std::size_t size) {
-    while (size > 0) {
-        DWORD wrote = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, max_io_chunk));
-        if (!WriteConsoleW(h, data, chunk, &wrote, nullptr) || wrote == 0) return false;
-        data += wrote;
-        size -= wrote;
-    }
-    return true;
+    return write_in_chunks(data, size, [h](const wchar_t* d, DWORD n, DWORD* wrote) {
+        return WriteConsoleW(h, d, n, wrote, nullptr) != 0;
+    });
 }
 
 // UTF-8 with the CR-LF line ends Windows text files use.
