@@ -52,9 +52,7 @@ private:
 }  // namespace
 
 std::size_t slot_group(int day, std::size_t slot) {
-    const int g =
-        (day % rotating_groups + static_cast<int>(slot % rotating_groups)) % rotating_groups;
-    return static_cast<std::size_t>(g < 0 ? g + rotating_groups : g);
+    return (static_cast<std::size_t>(day) + slot) % rotating_groups;
 }
 
 day_plan plan_day(const roster& names, std::int32_t name_count, int day) {

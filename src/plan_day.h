@@ -14,7 +14,7 @@ inline constexpr std::int32_t leftover_points = 20;
 inline constexpr std::int32_t placeholder_points = 10;
 
 // Groups 0..4 take turns over the slots; slot k on day d is group (d+k) mod 5.
-inline constexpr int rotating_groups = 5;
+inline constexpr std::size_t rotating_groups = 5;
 // Stands in for groups 1 and 2 when they have no name left.
 inline constexpr std::size_t substitute_group = 5;
 
@@ -26,7 +26,7 @@ struct day_plan {
     std::int32_t score = 0;
 };
 
-// Job group owning slot `slot` on day `day`.
+// Job group owning slot `slot` on day `day` (a day of the period, 7..20).
 std::size_t slot_group(int day, std::size_t slot);
 
 // Pure: the same roster, count and day always give the same plan, and the
