@@ -80,11 +80,10 @@ class terminal:
         if shell:  # an interactive shell with job control, at prompt "READY>"
             rc = d / "bashrc"
             rc.write_text("PS1='READY> '\n")
-            self.tmux("-f", str(config), "new-session", "-d", "-x", str(width), "-y", "40",
-                      f"bash --noprofile --rcfile {shlex.quote(str(rc))} -i")
+            pane = f"bash --noprofile --rcfile {shlex.quote(str(rc))} -i"
         else:
-            self.tmux("-f", str(config), "new-session", "-d", "-x", str(width), "-y", "40",
-                      "bash --norc --noprofile -c " + shlex.quote(script))
+            pane = "bash --norc --noprofile -c " + shlex.quote(script)
+        self.tmux("-f", str(config), "new-session", "-d", "-x", str(width), "-y", "40", pane)
 
     def tmux(self, *args):
         return subprocess.run(["tmux", "-u", "-L", self.socket, *args], env=self.env,
@@ -124,13 +123,9 @@ class terminal:
         return self.wait_for(repr(expected), lambda lines: bool(lines) and lines[-1] == expected)
 
     def wait_for_exit(self):
-        deadline = time.monotonic() + BOUND
-        while not (self.status.exists() and self.after.exists()
-                   and self.after.read_text().strip()):
-            if time.monotonic() > deadline:
-                raise AssertionError("the planner did not end; screen:\n" +
-                                     "\n".join(self.screen()))
-            time.sleep(0.05)
+        """The planner's exit status, once the wrapper has recorded everything."""
+        self.wait_for("the planner to end", lambda lines: self.status.exists()
+                      and self.after.exists() and bool(self.after.read_text().strip()))
         return int(self.status.read_text())
 
 
