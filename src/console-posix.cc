@@ -11,22 +11,42 @@
 #include <stdexcept>
 
 #include "console.h"
-#include "console_input_state.h"
 #include "decoding_input_buf.h"
+#include "encoding_output_buf.h"
+#include "name_ctype.h"
+#include "utf8_codecvt.h"
 
 namespace {
 
 constexpr const char* korean_locale_name = "ko_KR.UTF-8";
 
-// Used by std::wcin until the runtime's exit, after static objects are
-// gone, so it is created once and never destroyed, like std::wcin itself.
-decoding_input_buf* console_in_buf = nullptr;
+// The standard streams use these until the runtime's exit, after static
+// objects are gone, so they are created once and never destroyed, like
+// the standard streams themselves.
+decoding_input_buf* stdin_buf = nullptr;
+const utf8_codecvt* utf8_encoder = nullptr;
 
 std::ptrdiff_t read_stdin(char* buffer, std::size_t size) {
     for (;;) {
         const ssize_t got = ::read(STDIN_FILENO, buffer, size);
         if (got >= 0 || errno != EINTR) return got;
     }
+}
+
+bool write_fd(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t wrote = ::write(fd, data, size);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        data += wrote;
+        size -= static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+encoding_output_buf* utf8_out(int fd) {
+    return new encoding_output_buf(
+        [fd](const char* d, std::size_t n) { return write_fd(fd, d, n); }, *utf8_encoder);
 }
 
 // --- Final wait ----------------------------------------------------------
@@ -103,43 +123,39 @@ void wait_for_key() {
 
 }  // namespace
 
-bool console_setup() {
+std::wstring console_setup() {
+    utf8_encoder = new utf8_codecvt;
+    std::wcout.rdbuf(utf8_out(STDOUT_FILENO));
+    std::wcerr.rdbuf(utf8_out(STDERR_FILENO));
+
     std::locale korean;
     try {
-        korean = std::locale(korean_locale_name);
+        korean = std::locale(std::locale(korean_locale_name), new name_ctype);
     } catch (const std::runtime_error&) {
-        console_error(
-            "오류: 한국어 로케일 ko_KR.UTF-8이 이 시스템에 없어서 시작할 수 없습니다.\n"
-            "Debian이나 Ubuntu에서는 관리자 권한으로 다음 명령을 실행해 로케일을 만든 뒤 다시 "
-            "실행해 주십시오:\n"
-            "    localedef -i ko_KR -c -f UTF-8 ko_KR.UTF-8\n"
-            "또는 locales 패키지를 설치하고 'dpkg-reconfigure locales'에서 ko_KR.UTF-8을 "
-            "선택해도 됩니다.");
-        return false;
+        return L"오류: 한국어 로케일 ko_KR.UTF-8이 이 시스템에 없어서 시작할 수 없습니다.\n"
+               L"Debian이나 Ubuntu에서는 관리자 권한으로 다음 명령을 실행해 로케일을 만든 뒤 "
+               L"다시 실행해 주십시오:\n"
+               L"    localedef -i ko_KR -c -f UTF-8 ko_KR.UTF-8\n"
+               L"또는 locales 패키지를 설치하고 'dpkg-reconfigure locales'에서 ko_KR.UTF-8을 "
+               L"선택해도 됩니다.";
     }
-
-    // Detached from C stdio, the wide streams convert through the locale
-    // they are given instead of passing through the C library's "C" locale.
-    std::ios_base::sync_with_stdio(false);
     std::wcout.imbue(korean);
 
-    console_in_buf = new decoding_input_buf(read_stdin, korean, &std::wcout);
-    std::wcin.rdbuf(console_in_buf);
+    stdin_buf = new decoding_input_buf(read_stdin, decoding_rules{}, &std::wcout);
+    std::wcin.rdbuf(stdin_buf);
     // The buffer flushes the prompt before it waits for input; a tie would
     // also flush before every token already typed.
     std::wcin.tie(nullptr);
-    std::wcin.imbue(std::locale(korean_locale_name));
-    return true;
+    std::wcin.imbue(korean);
+    return {};
 }
 
-console_input console_input_state() { return console_input_from(console_in_buf); }
+input_status console_input_status() { return stdin_buf->status(); }
 
-void console_error(std::string_view utf8_message) {
-    std::wcout.flush();  // what was printed stays above the message
-    std::cerr.write(utf8_message.data(), static_cast<std::streamsize>(utf8_message.size()));
-    std::cerr << '\n' << std::flush;
-}
+bool console_input_is_interactive() { return ::isatty(STDIN_FILENO) != 0; }
+
+bool console_can_show(std::wstring_view) { return true; }  // UTF-8 holds every character
 
 void console_wait_for_key() {
-    if (::isatty(STDIN_FILENO)) wait_for_key();
+    if (console_input_is_interactive()) wait_for_key();
 }

@@ -1,5 +1,6 @@
-// Console layer for Windows: UTF-16 at a real console, UTF-8 when the
-// streams are redirected to a file or a pipe.
+// Console layer for Windows: UTF-16 at a real console; redirected, code
+// page 949 (or UTF-8 when the console's output code page is UTF-8) with
+// CR-LF line ends, as the platform's own tools read and write.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -10,9 +11,11 @@
 #include <string>
 
 #include "console.h"
-#include "console_input_state.h"
+#include "cp949_codecvt.h"
 #include "decoding_input_buf.h"
+#include "encoding_output_buf.h"
 #include "korean_numpunct.h"
+#include "name_ctype.h"
 #include "utf8_codecvt.h"
 
 namespace {
@@ -52,29 +55,10 @@ bool write_console(HANDLE h, const wchar_t* data, std::size_t size) {
     });
 }
 
-// UTF-8 with the CR-LF line ends Windows text files use.
-bool write_utf8(HANDLE h, const wchar_t* data, std::size_t size) {
-    std::wstring text;
-    text.reserve(size + size / 8);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] == L'\n') text += L'\r';
-        text += data[i];
-    }
-    if (text.empty()) return true;
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                      nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n,
-                        nullptr, nullptr);
-    return write_all(h, bytes.data(), bytes.size());
-}
-
-// Output to a console as UTF-16, otherwise as UTF-8.
-class windows_out_buf : public std::wstreambuf {
+// Output to a real console, as UTF-16 whatever its code page.
+class console_out_buf : public std::wstreambuf {
 public:
-    explicit windows_out_buf(HANDLE h) : handle_(h), console_(is_console(h)) {
-        setp(buffer_, buffer_ + buffer_size);
-    }
+    explicit console_out_buf(HANDLE h) : handle_(h) { setp(buffer_, buffer_ + buffer_size); }
 
 protected:
     int_type overflow(int_type c) override {
@@ -90,8 +74,7 @@ protected:
         const auto n = static_cast<std::size_t>(pptr() - pbase());
         // A high surrogate waits for its low half, so no pair is split.
         const std::size_t keep = n > 0 && is_high_surrogate(buffer_[n - 1]) ? 1 : 0;
-        const bool ok = console_ ? write_console(handle_, buffer_, n - keep)
-                                 : write_utf8(handle_, buffer_, n - keep);
+        const bool ok = write_console(handle_, buffer_, n - keep);
         if (keep != 0) buffer_[0] = buffer_[n - 1];
         setp(buffer_, buffer_ + buffer_size);
         pbump(static_cast<int>(keep));
@@ -101,29 +84,32 @@ protected:
 private:
     static constexpr std::size_t buffer_size = 4096;
     HANDLE handle_;
-    bool console_;
     wchar_t buffer_[buffer_size]{};
 };
 
 // Input typed at a console, read as UTF-16 whatever the console's code
 // page; the console does the echo and the line editing.
-class console_in_buf : public std::wstreambuf {
+class typed_input_buf : public std::wstreambuf {
 public:
-    console_in_buf(HANDLE h, std::wostream* flush_before_read)
-        : handle_(h), flush_before_read_(flush_before_read) {}
+    typed_input_buf(HANDLE h, std::wostream* flush_before_read)
+        : handle_(h), flush_before_read_(flush_before_read) {
+        status_.encoding = text_encoding::utf16le;
+    }
 
-    bool failed() const { return failed_; }
+    const input_status& status() const { return status_; }
 
 protected:
     int_type underflow() override {
         if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        if (status_.reason != input_status::stop::none) throw input_fault();
         if (ended_) return traits_type::eof();
         if (flush_before_read_ != nullptr) flush_before_read_->flush();
         DWORD got = 0;
         if (!ReadConsoleW(handle_, buffer_, buffer_size, &got, nullptr)) {
-            failed_ = GetLastError() != ERROR_OPERATION_ABORTED;
             ended_ = true;
-            return traits_type::eof();
+            if (GetLastError() == ERROR_OPERATION_ABORTED) return traits_type::eof();
+            status_.reason = input_status::stop::unreadable;
+            throw input_fault();
         }
         // Ctrl-Z is the console's end of input; what precedes it still counts.
         const wchar_t* ctrl_z = std::find(buffer_, buffer_ + got, L'\x1A');
@@ -132,6 +118,7 @@ protected:
             got = static_cast<DWORD>(ctrl_z - buffer_);
         }
         if (got == 0) return traits_type::eof();
+        status_.line += static_cast<std::size_t>(std::count(buffer_, buffer_ + got, L'\n'));
         setg(buffer_, buffer_, buffer_ + got);
         return traits_type::to_int_type(*gptr());
     }
@@ -141,7 +128,7 @@ private:
     HANDLE handle_;
     std::wostream* flush_before_read_;
     bool ended_ = false;
-    bool failed_ = false;
+    input_status status_;
     wchar_t buffer_[buffer_size]{};
 };
 
@@ -157,9 +144,16 @@ std::ptrdiff_t read_redirected_stdin(char* buffer, std::size_t size) {
 // The streams keep using these buffers until the C++ runtime's own exit
 // flush, after static objects are gone, so they are created once and never
 // destroyed, like the standard streams themselves.
-windows_out_buf* console_out = nullptr;
-console_in_buf* typed_in = nullptr;
+typed_input_buf* typed_in = nullptr;
 decoding_input_buf* redirected_in = nullptr;
+const encoding_output_buf::codecvt_type* redirected_encoder = nullptr;
+
+std::wstreambuf* output_buf(HANDLE h) {
+    if (is_console(h)) return new console_out_buf(h);
+    return new encoding_output_buf([h](const char* d, std::size_t n) { return write_all(h, d, n); },
+                                   *redirected_encoder,
+                                   /*crlf=*/true);
+}
 
 // --- Final wait ----------------------------------------------------------
 HANDLE waiting_input = nullptr;
@@ -209,50 +203,50 @@ void wait_for_key(HANDLE in) {
 
 }  // namespace
 
-bool console_setup() {
-    // MinGW's C++ library has no named locales: the Korean numeric
-    // conventions the report relies on come from a facet of our own.
-    const std::locale korean(std::locale::classic(), new korean_numpunct);
+std::wstring console_setup() {
+    // What the platform's own tools read from a redirected program: the
+    // Korean code page, or UTF-8 after "chcp 65001".
+    if (GetConsoleOutputCP() == CP_UTF8) {
+        redirected_encoder = new utf8_codecvt;
+    } else {
+        redirected_encoder = new cp949_codecvt;
+    }
+    std::wcout.rdbuf(output_buf(GetStdHandle(STD_OUTPUT_HANDLE)));
+    std::wcerr.rdbuf(output_buf(GetStdHandle(STD_ERROR_HANDLE)));
 
-    console_out = new windows_out_buf(GetStdHandle(STD_OUTPUT_HANDLE));
-    std::wcout.rdbuf(console_out);
+    // MinGW's C++ library has no named locales: the Korean numeric
+    // conventions come from a facet of our own, and the blanks between
+    // names are the same as on Linux.
+    const std::locale korean(std::locale(std::locale::classic(), new korean_numpunct),
+                             new name_ctype);
     std::wcout.imbue(korean);
 
-    const std::locale korean_utf8(korean, new utf8_codecvt);
     const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     if (is_console(in)) {
-        typed_in = new console_in_buf(in, &std::wcout);
+        typed_in = new typed_input_buf(in, &std::wcout);
         std::wcin.rdbuf(typed_in);
     } else {
-        redirected_in = new decoding_input_buf(read_redirected_stdin, korean_utf8, &std::wcout);
+        redirected_in = new decoding_input_buf(read_redirected_stdin,
+                                               decoding_rules{/*cp949_without_mark=*/true,
+                                                              /*ctrl_z_ends_input=*/true},
+                                               &std::wcout);
         std::wcin.rdbuf(redirected_in);
     }
     // The input buffers flush the prompt before they wait; a tie would
     // also flush before every token already typed.
     std::wcin.tie(nullptr);
-    std::wcin.imbue(korean_utf8);
-    return true;
+    std::wcin.imbue(korean);
+    return {};
 }
 
-console_input console_input_state() {
-    if (typed_in) return typed_in->failed() ? console_input::unreadable : console_input::complete;
-    return console_input_from(redirected_in);
+input_status console_input_status() {
+    return typed_in != nullptr ? typed_in->status() : redirected_in->status();
 }
 
-void console_error(std::string_view utf8_message) {
-    std::wcout.flush();  // what was printed stays above the message
-    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    std::string text(utf8_message);
-    text += '\n';
-    const int n =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    if (is_console(err)) {
-        write_console(err, wide.data(), wide.size());
-    } else {
-        write_utf8(err, wide.data(), wide.size());
-    }
+bool console_input_is_interactive() { return typed_in != nullptr; }
+
+bool console_can_show(std::wstring_view text) {
+    return is_console(GetStdHandle(STD_OUTPUT_HANDLE)) || can_encode(*redirected_encoder, text);
 }
 
 void console_wait_for_key() {

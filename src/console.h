@@ -2,24 +2,26 @@
 // Each platform implements this header in its own console-*.cc file.
 #pragma once
 
+#include <string>
 #include <string_view>
 
-enum class console_input {
-    complete,     // read to its end, or as far as roster entry needed
-    undecodable,  // stopped at bytes that are not text in the console's encoding
-    unreadable,   // stopped by a read error
-};
+#include "input_status.h"
 
-// Gives std::wcout and std::wcin the Korean locale (output first). On
-// failure it has already said why on stderr and returns false; nothing has
-// been written to stdout then.
-bool console_setup();
+// Sets up the standard wide streams: std::wcout and std::wcerr encode for
+// the console, std::wcin decodes what was typed or fed in, all with the
+// Korean conventions (output first). Returns an empty string, or, when
+// that cannot be done, the message saying why; std::wcerr can carry it,
+// and nothing has been written to stdout.
+std::wstring console_setup();
 
-// Why console input stopped, once roster entry is over.
-console_input console_input_state();
+// How console input ended, once roster entry is over.
+input_status console_input_status();
 
-// Writes a UTF-8 message and a line break to stderr.
-void console_error(std::string_view utf8_message);
+// Whether standard input is an interactive console, where a person types.
+bool console_input_is_interactive();
+
+// Whether standard output's encoding holds every character of `text`.
+bool console_can_show(std::wstring_view text);
 
 // When input is an interactive console, waits for one key press; what was
 // typed before the call does not count. Otherwise returns at once.

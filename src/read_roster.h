@@ -17,3 +17,8 @@ inline constexpr std::wstring_view group_closer = L"0";
 // group ends at the token "0". Once `in` ends or fails no more names are
 // taken: every group still open shows its prompt once and is closed.
 std::int32_t read_roster(roster& names, std::wistream& in, std::wostream& out);
+
+// After read_roster: whether `in` still holds anything but blanks, which
+// roster entry then did not use. Looks only at what is already buffered,
+// unless `may_read`, when it reads on to the next token or the end.
+bool unused_input_ahead(std::wistream& in, bool may_read);

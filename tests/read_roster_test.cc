@@ -5,6 +5,9 @@
 #include <sstream>
 #include <string>
 
+#include "decoding_input_buf.h"
+#include "name_ctype.h"
+
 namespace {
 
 const std::wstring prompt_line = std::wstring(roster_prompt) + L"\n";
@@ -78,6 +81,77 @@ TEST(read_roster, stops_taking_names_once_the_stream_has_failed) {
     EXPECT_EQ(read_roster(names, in, out), 0);
     EXPECT_EQ(names, roster{});
     EXPECT_EQ(out.str(), prompt_line + all_once);
+}
+
+// Bytes through the console's decoder, blanks as the console classifies them.
+struct fed_input {
+    std::string bytes;
+    std::size_t pos = 0;
+    decoding_input_buf buf{[this](char* b, std::size_t n) {
+        const std::size_t k = std::min(n, bytes.size() - pos);
+        bytes.copy(b, k, pos);
+        pos += k;
+        return static_cast<std::ptrdiff_t>(k);
+    }};
+    std::wistream in{&buf};
+
+    explicit fed_input(std::string b) : bytes(std::move(b)) {
+        in.imbue(std::locale(in.getloc(), new name_ctype));
+    }
+};
+
+TEST(read_roster, a_name_that_runs_into_bad_bytes_is_not_taken) {
+    for (const char* typed : {"A \xEC\x8B\xA0\xFF\xEA\xB6\x81 0 0 0 0 0 0",  // 신, FF, 궁
+                              "A \xEC\x8B\xA0\xFF", "A \xFF"}) {
+        fed_input fed(typed);
+        std::wostringstream out;
+        roster names;
+        EXPECT_EQ(read_roster(names, fed.in, out), 1) << typed;
+        EXPECT_EQ(names, (roster{{{L"A"}}})) << typed;
+        EXPECT_EQ(fed.buf.status().reason, input_status::stop::undecodable) << typed;
+        EXPECT_EQ(out.str(), prompt_line + L"궁수: " + all_once) << typed;
+    }
+}
+
+TEST(unused_input_ahead, tells_what_roster_entry_left) {
+    struct row {
+        const char* typed;
+        bool may_read;
+        bool left_over;
+    };
+    for (const row& r :
+         {row{"0 0 0 0 0 0\n", true, false}, row{"0 0 0 0 0 0 \t\r\n \n", true, false},
+          row{"0 0 0 0 0 0 extra\n", true, true}, row{"0 0 0 0 0 0\n\nmore lines\n", true, true},
+          row{"0 0 0 0 0 0 \xFF", true, true},  // not text, and not used either
+          row{"0 0 0 0 0", true, false},        // input ended first
+          row{"0 0 0 0 0 0 \xC2\xA0", true, true}}) {
+        fed_input fed(r.typed);
+        std::wostringstream out;
+        roster names;
+        read_roster(names, fed.in, out);
+        EXPECT_EQ(unused_input_ahead(fed.in, r.may_read), r.left_over) << r.typed;
+    }
+}
+
+TEST(unused_input_ahead, without_reading_sees_only_what_is_buffered) {
+    std::wistringstream in(L"0 0 0 0 0 0 extra");
+    std::wostringstream out;
+    roster names;
+    read_roster(names, in, out);
+    EXPECT_TRUE(unused_input_ahead(in, false));
+
+    // Nothing buffered: it must not wait for the source.
+    int reads = 0;
+    decoding_input_buf buf([&](char* b, std::size_t n) {
+        ++reads;
+        const std::string bytes = reads == 1 ? "0 0 0 0 0 0\n" : "late\n";
+        bytes.copy(b, std::min(n, bytes.size()));
+        return static_cast<std::ptrdiff_t>(std::min(n, bytes.size()));
+    });
+    std::wistream typed(&buf);
+    read_roster(names, typed, out);
+    EXPECT_FALSE(unused_input_ahead(typed, false));
+    EXPECT_EQ(reads, 1);
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+// How console input ended, for the message after the plan.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+
+enum class text_encoding { utf8, utf16le, utf16be, cp949 };
+
+struct input_status {
+    enum class stop {
+        none,         // read as far as roster entry needed, or to its clean end
+        undecodable,  // at bytes that are not text in `encoding`
+        unreadable,   // at a read error
+    };
+    stop reason = stop::none;
+    std::size_t line = 1;  // the line it stopped on, counting from 1
+    text_encoding encoding = text_encoding::utf8;
+    bool cp949_likely = false;  // the bytes it stopped at read as CP949 text
+};
+
+// Thrown by the console's input buffers where the input stops early. The
+// stream takes it as a failed read (badbit), so a token that runs into the
+// fault is never taken as a name.
+struct input_fault : std::runtime_error {
+    input_fault() : std::runtime_error("console input stopped early") {}
+};

@@ -1,0 +1,24 @@
+// Which characters separate names, the same on every platform.
+#pragma once
+
+#include <cwchar>
+#include <locale>
+
+// The blanks of the Korean UTF-8 locale on Linux: the six ASCII ones and
+// the Unicode spaces except the no-break ones (U+00A0, U+2007, U+202F).
+// Other C++ libraries (MinGW's) count the no-break spaces too, which would
+// split the same input into other names.
+bool is_name_separator(wchar_t c);
+
+// A ctype facet whose space class is exactly is_name_separator; every
+// other class is the base facet's.
+class name_ctype : public std::ctype<wchar_t> {
+public:
+    explicit name_ctype(std::size_t refs = 0) : ctype(refs) {}
+
+protected:
+    bool do_is(mask m, char_type c) const override;
+    const char_type* do_is(const char_type* lo, const char_type* hi, mask* vec) const override;
+    const char_type* do_scan_is(mask m, const char_type* lo, const char_type* hi) const override;
+    const char_type* do_scan_not(mask m, const char_type* lo, const char_type* hi) const override;
+};
