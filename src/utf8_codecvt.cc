@@ -6,17 +6,16 @@ namespace {
 
 constexpr bool utf16 = sizeof(wchar_t) == 2;
 
-enum class step { done, need_more, bad };
+}  // namespace
 
-// Decodes the character at `p`; on success sets `length` and `code_point`.
-step decode_one(const unsigned char* p, const unsigned char* end, int& length,
-                char32_t& code_point) {
+utf8_step decode_utf8(const unsigned char* p, const unsigned char* end, int& length,
+                      char32_t& code_point) {
     const unsigned char lead = *p;
     char32_t min;
     if (lead < 0x80) {
         length = 1;
         code_point = lead;
-        return step::done;
+        return utf8_step::done;
     } else if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
         code_point = lead & 0x1Fu;
@@ -30,11 +29,11 @@ step decode_one(const unsigned char* p, const unsigned char* end, int& length,
         code_point = lead & 0x07u;
         min = 0x10000;
     } else {
-        return step::bad;  // a continuation byte, C0/C1 (always overlong) or F5..FF
+        return utf8_step::bad;  // a continuation byte, C0/C1 (always overlong) or F5..FF
     }
     for (int i = 1; i < length; ++i) {
-        if (p + i == end) return step::need_more;
-        if ((p[i] & 0xC0u) != 0x80u) return step::bad;
+        if (p + i == end) return utf8_step::need_more;
+        if ((p[i] & 0xC0u) != 0x80u) return utf8_step::bad;
         code_point = (code_point << 6) | (p[i] & 0x3Fu);
         // Reject as soon as the prefix can only be overlong or out of range,
         // so a cut-off sequence is never mistaken for a good one.
@@ -42,14 +41,27 @@ step decode_one(const unsigned char* p, const unsigned char* end, int& length,
                        (length == 3 && lead == 0xED && p[1] >= 0xA0) ||
                        (length == 4 && lead == 0xF0 && p[1] < 0x90) ||
                        (length == 4 && lead == 0xF4 && p[1] >= 0x90)))
-            return step::bad;
+            return utf8_step::bad;
     }
     if (code_point < min || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF))
-        return step::bad;
-    return step::done;
+        return utf8_step::bad;
+    return utf8_step::done;
 }
 
-}  // namespace
+int encode_utf8(char32_t c, char* out) {
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    const int length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    static constexpr unsigned char lead_mark[] = {0, 0, 0xC0, 0xE0, 0xF0};
+    for (int i = length - 1; i > 0; --i) {
+        out[i] = static_cast<char>(0x80 | (c & 0x3F));
+        c >>= 6;
+    }
+    out[0] = static_cast<char>(lead_mark[length] | c);
+    return length;
+}
 
 utf8_codecvt::result utf8_codecvt::do_in(state_type&, const char* from, const char* from_end,
                                          const char*& from_next, wchar_t* to, wchar_t* to_end,
@@ -64,9 +76,9 @@ utf8_codecvt::result utf8_codecvt::do_in(state_type&, const char* from, const ch
         }
         int length = 0;
         char32_t c = 0;
-        const step s = decode_one(p, end, length, c);
-        if (s != step::done) {
-            r = s == step::bad ? error : partial;
+        const utf8_step s = decode_utf8(p, end, length, c);
+        if (s != utf8_step::done) {
+            r = s == utf8_step::bad ? error : partial;
             break;
         }
         if (utf16 && c >= 0x10000) {
@@ -116,15 +128,7 @@ utf8_codecvt::result utf8_codecvt::do_out(state_type&, const wchar_t* from, cons
             r = partial;
             break;
         }
-        if (length == 1) {
-            *to++ = static_cast<char>(c);
-        } else {
-            static constexpr unsigned char lead_mark[] = {0, 0, 0xC0, 0xE0, 0xF0};
-            for (int i = length - 1; i > 0; --i)
-                to[i] = static_cast<char>(0x80 | ((c >> (6 * (length - 1 - i))) & 0x3F));
-            to[0] = static_cast<char>(lead_mark[length] | (c >> (6 * (length - 1))));
-            to += length;
-        }
+        to += encode_utf8(c, to);
         from += used;
     }
     from_next = from;
@@ -140,7 +144,7 @@ int utf8_codecvt::do_length(state_type&, const char* from, const char* from_end,
     while (p < end) {
         int length = 0;
         char32_t c = 0;
-        if (decode_one(p, end, length, c) != step::done) break;
+        if (decode_utf8(p, end, length, c) != utf8_step::done) break;
         const std::size_t width = utf16 && c >= 0x10000 ? 2 : 1;
         if (made + width > max) break;
         made += width;

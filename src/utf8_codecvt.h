@@ -29,3 +29,13 @@ protected:
                   std::size_t max) const override;
     int do_max_length() const noexcept override { return 4; }
 };
+
+// One character of UTF-8 at `p`: on `done` sets its length and code point.
+// `need_more`: the bytes up to `end` are the valid start of a character.
+enum class utf8_step { done, need_more, bad };
+utf8_step decode_utf8(const unsigned char* p, const unsigned char* end, int& length,
+                      char32_t& code_point);
+
+// Writes the UTF-8 form of a code point (U+0000..U+10FFFF, no surrogates)
+// to `out`, which has room for four bytes; returns its length.
+int encode_utf8(char32_t code_point, char* out);

@@ -21,6 +21,8 @@ import reference_model as model  # noqa: E402
 COMMAND = []  # the binary, behind its emulator if it has one
 WINDOWS = False
 ENV = dict(os.environ, WINEDEBUG="-all")
+# Redirected, the Windows build writes the Korean code page, as Windows tools read.
+OUT = "utf-8"
 
 
 def text_lines(data):
@@ -49,12 +51,12 @@ class piped_runs(unittest.TestCase):
         result = run(typed)
         self.assertEqual(result.returncode, 0)
         self.assertEqual(result.stderr, b"")
-        self.assertEqual(result.stdout, expected)
+        self.assertEqual(result.stdout, expected.decode("utf-8").encode(OUT))
 
     def test_empty_roster_totals_are_grouped(self):
         result = run(b"0 0 0 0 0 0\n")
         self.assertEqual(result.returncode, 0)
-        out = result.stdout.decode("utf-8")
+        out = result.stdout.decode(OUT)
         self.assertIn("점수 : 540\t총점 : 1,080\n", out)
         self.assertTrue(out.endswith("점수 : 540\t총점 : 7,560\n" + model.PAUSE + "\n"))
 
@@ -75,7 +77,7 @@ class piped_runs(unittest.TestCase):
             result = run(text.encode("utf-8"))
             self.assertEqual(result.returncode, 0, text)
             self.assertEqual(result.stderr, b"", text)
-            self.assertEqual(result.stdout.decode("utf-8"), model.full_output(text), text)
+            self.assertEqual(result.stdout.decode(OUT), model.full_output(text), text)
 
     def test_missing_locale_says_how_to_make_it(self):
         if WINDOWS:
@@ -84,7 +86,7 @@ class piped_runs(unittest.TestCase):
             result = run(b"0 0 0 0 0 0\n", {"LOCPATH": empty})
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout, b"")
-        message = result.stderr.decode("utf-8")
+        message = result.stderr.decode(OUT)
         self.assertIn("ko_KR.UTF-8", message)
         self.assertIn("localedef -i ko_KR -c -f UTF-8 ko_KR.UTF-8", message)
 
@@ -92,8 +94,8 @@ class piped_runs(unittest.TestCase):
         typed = "궁이 궁삼 0 도둑 ".encode("utf-8") + b"\xb0\xa1 0 0 0 0 0\n"
         result = run(typed)
         self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stdout.decode("utf-8"), model.full_output("궁이 궁삼 0 도둑 "))
-        message = result.stderr.decode("utf-8")
+        self.assertEqual(result.stdout.decode(OUT), model.full_output("궁이 궁삼 0 도둑 "))
+        message = result.stderr.decode(OUT)
         self.assertIn("UTF-8", message)
         self.assertEqual(message.count("\n"), 1)
 
@@ -101,7 +103,99 @@ class piped_runs(unittest.TestCase):
         with open("/dev/full", "wb") as full:
             result = run(b"0 0 0 0 0 0\n", stdout=full)
         self.assertEqual(result.returncode, 1)
-        self.assertIn("출력", result.stderr.decode("utf-8"))
+        self.assertIn("출력", result.stderr.decode(OUT))
+
+
+ROSTER = "활쟁이 신궁 0\n그림자 0\n0\n전사일 전사이 전사삼 0\n마법사 대마법사 0\n제논일 0\n"
+UNUSED = "쓰지 않았습니다"
+NOT_SHOWN = "chcp 65001"
+
+
+def encoding_rows():
+    """What was fed in, the text read before any fault, the status, and what stderr must hold."""
+    same = (ROSTER, 0, [])
+    rows = [
+        ("UTF-8", ROSTER.encode(), *same),
+        ("UTF-8 with a mark", b"\xef\xbb\xbf" + ROSTER.encode(), *same),
+        ("UTF-16LE with a mark", "\ufeff".encode("utf-16-le") + ROSTER.encode("utf-16-le"), *same),
+        ("UTF-16BE with a mark", "\ufeff".encode("utf-16-be") + ROSTER.encode("utf-16-be"), *same),
+        ("CR-LF line ends", ROSTER.replace("\n", "\r\n").encode(),
+         ROSTER.replace("\n", "\r\n"), 0, []),
+        ("a bad byte inside a name on line 4",
+         ROSTER.replace("전사이", "전\uFFFF사이").encode().replace("\uFFFF".encode(), b"\xff"),
+         ROSTER[:ROSTER.index("전사이")], 1, ["4번째 줄"]),
+        ("a no-break space inside a name", "활\u00a0쟁이 0 0 0 0 0 0\n".encode(),
+         "활\u00a0쟁이 0 0 0 0 0 0\n", 0, []),
+        ("an emoji in a name", "별😀 0 0 0 0 0 0\n".encode(), "별😀 0 0 0 0 0 0\n", 0, []),
+        ("names after the last group's 0", (ROSTER + "남은 이름\n").encode(), ROSTER, 0, [UNUSED]),
+    ]
+    if WINDOWS:
+        rows += [
+            ("CP949", ROSTER.encode("cp949"), *same),
+            ("a final Ctrl-Z", ROSTER.encode() + b"\x1a", *same),
+            ("Ctrl-Z right after the last 0", ROSTER.rstrip("\n").encode() + b"\x1a", *same),
+        ]
+    else:
+        rows += [
+            ("CP949", ROSTER.encode("cp949"), "", 1, ["1번째 줄", "iconv -f CP949 -t UTF-8"]),
+            ("a final Ctrl-Z is text", ROSTER.encode() + b"\x1a", ROSTER, 0, [UNUSED]),
+            ("Ctrl-Z right after the last 0 is part of a name",
+             ROSTER.rstrip("\n").encode() + b"\x1a", ROSTER.rstrip("\n") + "\x1a", 0, []),
+        ]
+    return rows
+
+
+def cannot_show(text):
+    try:
+        text.encode(OUT)
+        return False
+    except UnicodeEncodeError:
+        return True
+
+
+class encodings(unittest.TestCase):
+    def test_table(self):
+        for what, fed, read, status, gists in encoding_rows():
+            with self.subTest(what):
+                result = run(fed)
+                self.assertEqual(result.returncode, status)
+                expected = model.full_output(read)
+                # The code page's substitute for what it lacks, and a note that says so.
+                self.assertEqual(result.stdout, expected.encode(OUT, errors="replace"))
+                err = result.stderr.decode(OUT)
+                if cannot_show(expected):
+                    gists = gists + [NOT_SHOWN]
+                for gist in gists:
+                    self.assertEqual(err.count(gist), 1, err)
+                # One line each: the fault, the unused input, the names not shown.
+                messages = (status != 0) + (UNUSED in gists) + (NOT_SHOWN in gists)
+                self.assertEqual(err.count("\n"), messages, err)
+
+    def test_an_emoji_is_named_in_the_note(self):
+        if not WINDOWS:
+            self.skipTest("UTF-8 output holds every character")
+        result = run("별😀 0 0 0 0 0 0\n".encode())
+        self.assertIn("별<U+1F600>", result.stderr.decode(OUT))
+
+    def test_windows_code_page_does_not_follow_wines_language(self):
+        if not WINDOWS:
+            self.skipTest("the Windows build only")
+        outputs = [run(ROSTER.encode(), {"LANG": lang}).stdout
+                   for lang in ("ko_KR.UTF-8", "C.UTF-8")]
+        self.assertEqual(outputs[0], outputs[1])
+        self.assertEqual(outputs[0].decode("cp949"), model.full_output(ROSTER))
+
+    def test_windows_type_shows_the_saved_plan(self):
+        if not WINDOWS:
+            self.skipTest("the Windows build only")
+        with tempfile.TemporaryDirectory() as d:
+            plan = Path(d) / "plan.txt"
+            with open(plan, "wb") as f:
+                subprocess.run(COMMAND, input=ROSTER.encode(), stdout=f, stderr=subprocess.PIPE,
+                               env=ENV, timeout=120, check=True)
+            shown = subprocess.run([COMMAND[0], "cmd", "/c", "type", "Z:" + str(plan)],
+                                   capture_output=True, env=ENV, timeout=120, check=True).stdout
+        self.assertEqual(text_lines(shown).decode("cp949"), model.full_output(ROSTER))
 
 
 ZEROS = "0 0 0 0 0 0\n"
@@ -110,7 +204,7 @@ MANY_NAMES = " ".join(f"n{i}" for i in range(300_000)) + " " + ZEROS
 # What was typed, the status it must end with, and the text read before a
 # fault (all of it when there is none): the report is the model's for that.
 HOSTILE = [
-    ("NUL bytes inside a name", b"A\0B \0 0 " + ZEROS.encode(), 0, "A\0B \0 0 " + ZEROS),
+    ("NUL bytes inside a name", b"A\0B \0 0 0 0 0 0 0\n", 0, "A\0B \0 0 0 0 0 0 0\n"),
     ("one name of six megabytes", ("가" * 2_000_000 + " " + ZEROS).encode(), 0,
      "가" * 2_000_000 + " " + ZEROS),
     ("nothing but whitespace", b" \t\n\r\n \x0b\x0c\n", 0, " \t\n\r\n \x0b\x0c\n"),
@@ -130,21 +224,21 @@ class hostile_inputs(unittest.TestCase):
             with self.subTest(what):
                 result = run(typed)
                 self.assertEqual(result.returncode, status)
-                self.assertEqual(result.stdout.decode("utf-8"), model.full_output(read))
+                self.assertEqual(result.stdout.decode(OUT), model.full_output(read))
                 if status == 0:
                     self.assertEqual(result.stderr, b"")
                 else:
-                    self.assertEqual(result.stderr.decode("utf-8").count("\n"), 1)
+                    self.assertEqual(result.stderr.decode(OUT).count("\n"), 1)
 
     def test_closed_pipe(self):
         proc = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, env=ENV)
-        proc.stdout.read(100)
+        proc.stdout.read(50)  # less than the first prompts in any encoding
         proc.stdout.close()
         _, err = proc.communicate(MANY_NAMES.encode(), timeout=120)
         if WINDOWS:  # no SIGPIPE: the write fails, and that is a failure
             self.assertEqual(proc.returncode, 1)
-            self.assertIn("출력", text_lines(err).decode("utf-8"))
+            self.assertIn("출력", text_lines(err).decode(OUT))
         else:
             self.assertEqual(proc.returncode, -13)  # ended by SIGPIPE, as is normal
             self.assertEqual(err, b"")
@@ -155,6 +249,7 @@ if __name__ == "__main__":
     del sys.argv[1:]
     COMMAND = emulator + [binary]
     WINDOWS = bool(emulator)
+    OUT = "cp949" if WINDOWS else "utf-8"
     if WINDOWS:
         # Wine starts its background services with the first program and they
         # inherit that program's pipes; a persistent server started first, and
