@@ -13,6 +13,7 @@
 
 #include "day_report.h"
 #include "decoding_input_buf.h"
+#include "name_ctype.h"
 #include "plan_day.h"
 #include "read_roster.h"
 
@@ -26,7 +27,7 @@ void require(bool ok, const char* what) {
 }
 
 const std::locale& korean() {
-    static const std::locale loc("ko_KR.UTF-8");
+    static const std::locale loc(std::locale("ko_KR.UTF-8"), new name_ctype);
     return loc;
 }
 
@@ -77,15 +78,20 @@ void check_day(const roster& names, const roster& ids, std::int32_t count, int d
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::size_t pos = 0;
+    // The first byte picks the decoding rules: Linux's or Windows'.
+    if (size == 0) return 0;
+    const decoding_rules rules{(data[0] & 1) != 0, (data[0] & 2) != 0};
+    std::size_t pos = 1;
     decoding_input_buf buf(
         [&](char* out, std::size_t n) {
-            const std::size_t k = std::min(n, size - pos);
+            // Short reads too, as from a pipe: the second byte sets their size.
+            const std::size_t chunk = size > 1 ? std::size_t{data[1]} + 1 : n;
+            const std::size_t k = std::min({n, chunk, size - pos});
             if (k > 0) std::memcpy(out, data + pos, k);
             pos += k;
             return static_cast<std::ptrdiff_t>(k);
         },
-        korean());
+        rules);
     std::wistream in(&buf);
     in.imbue(korean());
     std::wostringstream prompts;

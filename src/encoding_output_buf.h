@@ -17,9 +17,13 @@ public:
     using codecvt_type = std::codecvt<wchar_t, char, std::mbstate_t>;
 
     // `encoder` must outlive the buffer. With `crlf`, every line break is
-    // written as CR-LF. A character the encoder cannot hold is written as
-    // '?', the substitute of the Windows code pages, and noted.
-    encoding_output_buf(byte_writer writer, const codecvt_type& encoder, bool crlf = false);
+    // written as CR-LF. With `visible_controls`, control characters but tab
+    // and line break are written visibly (^[ for ESC, ^? for DEL, <U+0085>
+    // for a C1 control), so no text can drive a terminal. A character the
+    // encoder cannot hold is written as '?', the substitute of the Windows
+    // code pages, and noted.
+    encoding_output_buf(byte_writer writer, const codecvt_type& encoder, bool crlf = false,
+                        bool visible_controls = false);
     ~encoding_output_buf() override;
 
     // Whether a character has been written as the substitute.
@@ -31,11 +35,13 @@ protected:
 
 private:
     bool encode(const wchar_t* from, const wchar_t* to);
+    bool is_special(wchar_t c) const;
     bool write_bytes(const char* data, std::size_t size);
 
     byte_writer writer_;
     const codecvt_type& encoder_;
     bool crlf_;
+    bool visible_controls_;
     bool substituted_ = false;
     std::vector<wchar_t> chars_;
     std::vector<char> bytes_;

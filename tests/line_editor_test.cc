@@ -114,11 +114,16 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string("a\x07\x00\x1c\x1b", 5) + "\x7f"
                                                        "b\r",
                  "ab", entered},
-        key_case{"bytes that are not UTF-8 are dropped", "a\xff\xc0\xaf" "b\r", "ab", entered},
+        key_case{"bytes that are not UTF-8 are dropped",
+                 "a\xff\xc0\xaf"
+                 "b\r",
+                 "ab", entered},
         key_case{"C1 controls are dropped", "\xc2\x85\xc2\x9bx\r", "x", entered},
         key_case{"a line feed is Enter", "ab\n", "ab", entered},
         key_case{"a paste is text: no editing keys in it",
-                 "x\x1b[200~a\x15" "b\tc\x7f\x1b[D\x1b[201~\x7f\r", "xab ", entered},
+                 "x\x1b[200~a\x15"
+                 "b\tc\x7f\x1b[D\x1b[201~\x7f\r",
+                 "xab ", entered},
         key_case{"an Enter in a paste ends the line", "\x1b[200~ab\r", "ab", entered}),
     [](const ::testing::TestParamInfo<key_case>& info) {
         return "case_" + std::to_string(info.index);

@@ -14,6 +14,7 @@ cases are left to the native build.
 import re
 import os
 import shlex
+import signal
 import subprocess
 import sys
 import tempfile
@@ -59,7 +60,7 @@ class terminal:
 
     count = 0
 
-    def __init__(self, width, shell=False, int_trap=":"):
+    def __init__(self, width, shell=False, int_trap=":", stty=None, redirect=""):
         terminal.count += 1
         self.dir = tempfile.TemporaryDirectory()
         d = Path(self.dir.name)
@@ -71,8 +72,12 @@ class terminal:
                           "set -g status off\n")
         # A trap that runs a command (not one that ignores) lets the shell
         # outlive Ctrl-C while the planner gets the signal's default action.
-        script = (f"trap {shlex.quote(int_trap)} INT; stty -g > {shlex.quote(str(self.before))}; "
-                  f"{command_line()}; echo $? > {shlex.quote(str(self.status))}; "
+        # `stty` sets the terminal up as a user's may be; `redirect` is
+        # shell redirection for the planner.
+        setup = f"stty {stty}; " if stty else ""
+        script = (f"trap {shlex.quote(int_trap)} INT; {setup}"
+                  f"stty -g > {shlex.quote(str(self.before))}; "
+                  f"{command_line()} {redirect}; echo $? > {shlex.quote(str(self.status))}; "
                   f"stty -g > {shlex.quote(str(self.after))}")
         env = dict(os.environ, LANG=KOREAN, LC_ALL=KOREAN, TERM="xterm", WINEDEBUG="-all")
         env.pop("TMUX", None)
@@ -133,8 +138,8 @@ PAUSE = model.PAUSE.rstrip()
 
 
 class terminal_runs(unittest.TestCase):
-    def start(self, width=80, shell=False, int_trap=":"):
-        term = terminal(width, shell, int_trap)
+    def start(self, width=80, shell=False, int_trap=":", stty=None, redirect=""):
+        term = terminal(width, shell, int_trap, stty, redirect)
         self.addCleanup(term.close)
         return term
 
@@ -265,6 +270,183 @@ class terminal_runs(unittest.TestCase):
         self.assertEqual(lines[-155], "궁수: 궁수: 도적: 해적: 전사: 법사: 제논: 11월7일 (1일차)")
         self.assert_report_matches(lines, "가나 다라\n")
         self.assert_waits_then_ends_on_a_key(term)
+
+
+
+# Keys typed for group 0 (text, or tmux key names in a tuple), the line the
+# screen must show after "궁수: " before Enter, and the terminal's set-up.
+EDITING = [
+    ("Backspace over Hangul", ["가나", ("BSpace", "BSpace"), "라"], "라", None),
+    ("Backspace over Hangul, iutf8 off", ["가나", ("BSpace", "BSpace"), "라"], "라", "-iutf8"),
+    ("Backspace with echo off and canonical mode off", ["가나다", ("BSpace",)], "가나",
+     "-echo -icanon"),
+    ("Ctrl-W", ["궁이 궁삼", ("C-w",), "궁사"], "궁이 궁사", None),
+    ("Ctrl-U", ["가나다", ("C-u",), "라마"], "라마", None),
+    ("Ctrl-K", ["가나다", ("Home", "Right", "C-k")], "가", None),
+    ("Left and insert", ["홍길동", ("Left", "Left"), "이"], "홍이길동", None),
+    ("Home, End, Ctrl-A, Ctrl-E", ["길동", ("Home",), "홍", ("End",), "님", ("C-a",), "<",
+                                   ("C-e",), ">"], "<홍길동님>", None),
+    ("Delete and Ctrl-D", ["가나다라", ("Home", "DC", "Right", "C-d")], "나라", None),
+    ("function keys, Insert, Page Up and Alt", ["가", ("F5", "IC", "PPage", "M-x", "C-Right"), "나"],
+     "가나", None),
+    ("Tab separates names", ["가", ("Tab",), "나"], "가 나", None),
+]
+
+
+class line_editing(unittest.TestCase):
+    start = terminal_runs.start
+    enter = terminal_runs.enter
+    assert_report_matches = terminal_runs.assert_report_matches
+    assert_waits_then_ends_on_a_key = terminal_runs.assert_waits_then_ends_on_a_key
+
+    def setUp(self):
+        if WINDOWS:
+            self.skipTest("the Windows console edits lines itself")
+
+    def send(self, term, keys):
+        for k in keys:
+            if isinstance(k, tuple):
+                term.type(*k)
+            else:
+                term.type_text(k)
+
+    def test_editing_keys(self):
+        for width in (80, 160):
+            for what, keys, shown, stty in EDITING:
+                with self.subTest(what, width=width):
+                    term = self.start(width, stty=stty)
+                    term.wait_for_last_line("궁수:")
+                    self.send(term, keys)
+                    term.wait_for_last_line("궁수: " + shown)
+                    term.type("Enter")
+                    lines = self.enter(term, "0 0 0 0 0 0", PAUSE)
+                    self.assert_report_matches(lines, shown + "\n0 0 0 0 0 0\n")
+                    self.assert_waits_then_ends_on_a_key(term)
+
+    def test_long_lines_wrap_and_edit_also_after_a_resize(self):
+        term = self.start(30)
+        term.wait_for_last_line("궁수:")
+        text = "가나다라마바사아자차카타파하 " * 3
+        term.type_text(text)
+        term.wait_for_last_line("궁수: " + text.rstrip())
+        term.tmux("resize-window", "-t", "0", "-x", "47")
+        term.type("Home")
+        term.type_text("처음")
+        term.type("End")
+        term.type_text("끝")
+        term.wait_for_last_line("궁수: 처음" + text + "끝")
+        term.tmux("resize-window", "-t", "0", "-x", "21")
+        term.type("C-w", "BSpace")
+        term.wait_for_last_line("궁수: 처음" + text.rstrip())
+        term.type("Enter")
+        lines = self.enter(term, "0 0 0 0 0 0", PAUSE)
+        self.assert_report_matches(lines, "처음" + text.rstrip() + "\n0 0 0 0 0 0\n")
+
+    def paste(self, term, text):
+        path = Path(term.dir.name) / "paste.txt"
+        path.write_text(text)
+        term.tmux("load-buffer", str(path))
+        term.tmux("paste-buffer", "-p", "-t", "0")  # bracketed where the program asks
+
+    def test_a_64_kib_line_and_2000_lines_arrive_whole(self):
+        long_line = " ".join(f"이름{i}" for i in range(6200)) + " 0\n"
+        self.assertGreater(len(long_line.encode()), 64 * 1024)
+        many_lines = "".join(f"줄{i}\n" for i in range(2000)) + "0\n0 0 0 0\n"
+        term = self.start()
+        term.wait_for_last_line("궁수:")
+        self.paste(term, long_line)
+        term.wait_for("group 1", lambda lines: lines[-1].endswith("궁수: 도적:"))
+        self.paste(term, many_lines)
+        lines = term.wait_for_last_line(PAUSE)
+        self.assert_report_matches(lines, long_line + many_lines)
+        self.assert_waits_then_ends_on_a_key(term)
+
+    def test_a_paste_at_the_final_wait_leaves_nothing_for_the_shell(self):
+        term = self.start(shell=True)
+        term.wait_for_last_line("READY>")
+        term.type_text(command_line())
+        term.type("Enter")
+        term.wait_for_last_line("궁수:")
+        self.enter(term, "0 0 0 0 0 0", PAUSE)
+        self.paste(term, "a\n" + "echo INJECTED_RAN\n" * 20)
+        term.wait_for_last_line("READY>")
+        time.sleep(1.0)
+        self.assertFalse(any("INJECTED_RAN" in line for line in term.screen()))
+
+    def test_ctrl_z_and_fg_in_the_middle_of_a_line(self):
+        term = self.start(shell=True)
+        stopped = Path(term.dir.name) / "stty.stopped"
+        q = lambda path: shlex.quote(str(path))  # noqa: E731
+        term.wait_for_last_line("READY>")
+        term.type_text(f"stty -g > {q(term.before)}; {command_line()}")
+        term.type("Enter")
+        term.wait_for_last_line("궁수:")
+        term.type_text("가나")
+        term.type("Left")
+        term.wait_for_last_line("궁수: 가나")
+        term.type("C-z")
+        term.wait_for_last_line("READY>")
+        term.type_text(f"stty -g > {q(stopped)}; fg")
+        term.type("Enter")
+        term.wait_for_last_line("궁수: 가나")  # drawn again
+        term.type_text("다")  # the cursor is where it was: before 나
+        term.wait_for_last_line("궁수: 가다나")
+        term.type("Enter")
+        self.enter(term, "0 0 0 0 0 0", PAUSE)
+        term.type("a")
+        term.wait_for_last_line("READY>")
+        term.type_text(f"echo $? > {q(term.status)}; stty -g > {q(term.after)}")
+        term.type("Enter")
+        self.assertEqual(term.wait_for_exit(), 0)
+        self.assertEqual(term.before.read_text(), stopped.read_text(), "settings while stopped")
+        self.assertEqual(term.before.read_text(), term.after.read_text(), "settings changed")
+        self.assertTrue(any(line.endswith(":가다나") for line in term.screen()))
+
+    def planner_pid(self, term):
+        shell = term.tmux("display", "-p", "-t", "0", "#{pane_pid}").strip()
+        return int(subprocess.run(["pgrep", "-P", shell], capture_output=True, text=True,
+                                  check=True).stdout.split()[0])
+
+    def test_ctrl_c_and_sighup_while_editing_restore_the_terminal(self):
+        for how, status in (("Ctrl-C", 128 + 2), ("SIGHUP", 128 + 1), ("SIGTERM", 128 + 15)):
+            with self.subTest(how):
+                term = self.start(stty="-iutf8")
+                term.wait_for_last_line("궁수:")
+                term.type_text("가나")
+                term.wait_for_last_line("궁수: 가나")
+                if how == "Ctrl-C":
+                    term.type("C-c")
+                else:
+                    os.kill(self.planner_pid(term), getattr(signal, how))
+                self.assertEqual(term.wait_for_exit(), status)
+                self.assertEqual(term.before.read_text(), term.after.read_text())
+
+    def test_redirected_output_gets_the_plan_and_the_terminal_the_echo(self):
+        with tempfile.TemporaryDirectory() as d:
+            out = Path(d) / "plan.txt"
+            term = self.start(redirect=f"> {shlex.quote(str(out))}")
+            term.type_text("가나 0")
+            term.type("Enter")
+            term.wait_for_last_line("가나 0")  # the echo, on the terminal
+            term.type_text("0 0 0 0 0")
+            term.type("Enter")
+            term.wait_for("the plan in the file", lambda lines: out.exists()
+                          and out.read_text().endswith(PAUSE + " "))
+            term.type("a")
+            self.assertEqual(term.wait_for_exit(), 0)
+            self.assertEqual(out.read_bytes(),
+                             model.full_output("가나 0\n0 0 0 0 0\n").encode())
+            self.assertNotIn("궁수:", "\n".join(term.screen()))
+
+    def test_control_characters_in_a_name_are_shown_not_obeyed(self):
+        with tempfile.TemporaryDirectory() as d:
+            roster = Path(d) / "roster.txt"
+            roster.write_bytes("홍길동\x1b[D\x1b[D이 \x07벨\x7f 0 0 0 0 0 0\n".encode())
+            term = self.start(redirect=f"< {shlex.quote(str(roster))}")
+            self.assertEqual(term.wait_for_exit(), 0)
+            lines = term.screen()
+        self.assertTrue(any(line.endswith(":홍길동^[[D^[[D이") for line in lines), lines)
+        self.assertTrue(any(line.endswith(":^G벨^?") for line in lines), lines)
 
 
 if __name__ == "__main__":
