@@ -5,14 +5,21 @@ Usage: make_cp949_table.py > src/cp949_table.inc
 
 One row per lead byte 0x81..0xFE, one entry per trail byte 0x41..0xFE; 0
 marks a pair that is not a character. Single bytes 0x00..0x7F are ASCII and
-need no table.
+need no table. Python's codec gives the standard pairs; the user-defined rows
+are added as Windows maps them.
 """
 
 LEADS = range(0x81, 0xFF)
 TRAILS = range(0x41, 0xFF)
 
 
+# The two user-defined rows, which Windows maps to the Private Use Area in order.
+USER_DEFINED = {0xC9: 0xE000, 0xFE: 0xE05E}
+
+
 def code_point(lead, trail):
+    if lead in USER_DEFINED and 0xA1 <= trail <= 0xFE:
+        return USER_DEFINED[lead] + trail - 0xA1
     try:
         text = bytes([lead, trail]).decode("cp949")
     except UnicodeDecodeError:

@@ -69,13 +69,13 @@ TEST(cp949_codecvt, every_character_encodes_back_to_its_own_bytes) {
             EXPECT_EQ(encode(c, d.text).bytes, pair) << std::hex << lead << ' ' << trail;
         }
     }
-    EXPECT_EQ(characters, 17048);  // 8,822 + 2,350 Hangul syllables, 4,888 Hanja, 988 others
+    EXPECT_EQ(characters, 17236);  // 11,172 Hangul syllables, 4,888 Hanja, 1,176 others
 }
 
 TEST(cp949_codecvt, stops_at_what_it_cannot_hold) {
     EXPECT_EQ(decode(cp949_codecvt(), "A\xB1").result, cvt::partial);  // a lead byte cut off
     EXPECT_EQ(decode(cp949_codecvt(), "A\xB1").consumed, 1u);
-    for (const char* bad : {"A\x80", "A\xFF", "A\xC9\xA1", "A\xB1\x20"}) {
+    for (const char* bad : {"A\x80", "A\xFF", "A\xB1\x20"}) {
         const converted d = decode(cp949_codecvt(), bad);
         EXPECT_EQ(d.result, cvt::error) << bad;
         EXPECT_EQ(d.consumed, 1u) << bad;
