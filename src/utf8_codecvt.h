@@ -2,29 +2,22 @@
 // library offers no named locale to convert with.
 #pragma once
 
-#include <cwchar>
-#include <locale>
+#include "text_codecvt.h"
 
 // Decodes well-formed UTF-8 only: overlong forms, encoded surrogates, code
 // points past U+10FFFF and stray bytes are errors. A character cut off at
 // the end of the bytes given is left unconsumed (partial), so a reader can
 // complete it with the next bytes. Wide characters are UTF-16 where
 // wchar_t has 16 bits, UTF-32 otherwise.
-class utf8_codecvt : public std::codecvt<wchar_t, char, std::mbstate_t> {
+class utf8_codecvt : public text_codecvt {
 public:
-    explicit utf8_codecvt(std::size_t refs = 0) : codecvt(refs) {}
+    explicit utf8_codecvt(std::size_t refs = 0) : text_codecvt(refs) {}
 
 protected:
     result do_in(state_type& state, const char* from, const char* from_end, const char*& from_next,
                  wchar_t* to, wchar_t* to_end, wchar_t*& to_next) const override;
     result do_out(state_type& state, const wchar_t* from, const wchar_t* from_end,
                   const wchar_t*& from_next, char* to, char* to_end, char*& to_next) const override;
-    result do_unshift(state_type&, char* to, char*, char*& to_next) const override {
-        to_next = to;
-        return noconv;
-    }
-    int do_encoding() const noexcept override { return 0; }
-    bool do_always_noconv() const noexcept override { return false; }
     int do_length(state_type& state, const char* from, const char* from_end,
                   std::size_t max) const override;
     int do_max_length() const noexcept override { return 4; }

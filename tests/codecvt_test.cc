@@ -1,10 +1,11 @@
-// The byte encodings of the console: code page 949 and UTF-16.
+// The byte encodings of the console: UTF-8, UTF-16 and code page 949.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "cp949_codecvt.h"
 #include "utf16_codecvt.h"
+#include "utf8_codecvt.h"
 
 namespace {
 
@@ -17,9 +18,9 @@ struct converted {
     std::wstring text;
 };
 
-converted decode(const codecvt_type& c, const std::string& bytes) {
+converted decode(const codecvt_type& c, const std::string& bytes, std::size_t room = 64) {
     std::mbstate_t state{};
-    std::wstring out(64, L'\0');
+    std::wstring out(room, L'\0');
     const char* from_next = nullptr;
     wchar_t* to_next = nullptr;
     const auto r = c.in(state, bytes.data(), bytes.data() + bytes.size(), from_next, out.data(),
@@ -42,6 +43,43 @@ encoded encode(const codecvt_type& c, const std::wstring& text) {
     const auto r = c.out(state, text.data(), text.data() + text.size(), from_next, out.data(),
                          out.data() + out.size(), to_next);
     return {r, static_cast<std::size_t>(from_next - text.data()), std::string(out.data(), to_next)};
+}
+
+TEST(utf8_codecvt, decodes_every_length_and_encodes_back) {
+    const std::string bytes = "a\xc3\xbf\xea\xb0\x80\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf";
+    const converted d = decode(utf8_codecvt(), bytes);
+    EXPECT_EQ(d.result, cvt::ok);
+    EXPECT_EQ(d.consumed, bytes.size());
+    EXPECT_EQ(d.text, L"a\u00ff\uac00\U0001F600\U0010FFFF");
+    const encoded e = encode(utf8_codecvt(), d.text);
+    EXPECT_EQ(e.result, cvt::ok);
+    EXPECT_EQ(e.bytes, bytes);
+}
+
+TEST(utf8_codecvt, leaves_a_cut_off_character_for_the_next_bytes) {
+    const converted d = decode(utf8_codecvt(), "ab\xea\xb0");
+    EXPECT_EQ(d.result, cvt::partial);
+    EXPECT_EQ(d.consumed, 2u);
+    EXPECT_EQ(d.text, L"ab");
+}
+
+TEST(utf8_codecvt, stops_at_the_first_bad_byte) {
+    const converted d = decode(utf8_codecvt(), "ab\xed\xa0\x80z");
+    EXPECT_EQ(d.result, cvt::error);
+    EXPECT_EQ(d.consumed, 2u);
+    EXPECT_EQ(d.text, L"ab");
+}
+
+TEST(utf8_codecvt, never_splits_a_character_over_a_full_buffer) {
+    const std::wstring emoji = L"\U0001F600";
+    const converted d = decode(utf8_codecvt(), "\xf0\x9f\x98\x80", /*room=*/1);
+    if (emoji.size() == 2) {  // UTF-16: the pair needs two slots
+        EXPECT_EQ(d.result, cvt::partial);
+        EXPECT_EQ(d.consumed, 0u);
+    } else {
+        EXPECT_EQ(d.result, cvt::ok);
+        EXPECT_EQ(d.text, emoji);
+    }
 }
 
 TEST(cp949_codecvt, reads_and_writes_hangul_hanja_and_symbols) {
