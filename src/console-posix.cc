@@ -2,9 +2,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <locale>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "console.h"
 #include "decoding_input_buf.h"
@@ -30,7 +33,8 @@ constexpr int fallback_columns = 80;
 // The standard streams use these until the runtime's exit, after static
 // objects are gone, so they are created once and never destroyed, like
 // the standard streams themselves.
-decoding_input_buf* stdin_buf = nullptr;
+decoding_input_buf* roster_buf = nullptr;
+int roster_fd = STDIN_FILENO;
 const utf8_codecvt* utf8_encoder = nullptr;
 line_editor* editor = nullptr;
 
@@ -45,11 +49,15 @@ bool write_fd(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-std::ptrdiff_t read_stdin(char* buffer, std::size_t size) {
+std::ptrdiff_t read_fd(int fd, char* buffer, std::size_t size) {
     for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, buffer, size);
+        const ssize_t got = ::read(fd, buffer, size);
         if (got >= 0 || errno != EINTR) return got;
     }
+}
+
+std::ptrdiff_t read_stdin(char* buffer, std::size_t size) {
+    return read_fd(STDIN_FILENO, buffer, size);
 }
 
 // --- The terminal's modes ------------------------------------------------
@@ -316,8 +324,8 @@ std::wstring console_setup() {
         editor = new line_editor(column_width);
         reader = read_typed;
     }
-    stdin_buf = new decoding_input_buf(reader, decoding_rules{}, &std::wcout);
-    std::wcin.rdbuf(stdin_buf);
+    roster_buf = new decoding_input_buf(reader, decoding_rules{}, &std::wcout);
+    std::wcin.rdbuf(roster_buf);
     // The buffer flushes the prompt before it waits for input; a tie would
     // also flush before every token already typed.
     std::wcin.tie(nullptr);
@@ -325,12 +333,49 @@ std::wstring console_setup() {
     return {};
 }
 
-input_status console_input_status() { return stdin_buf->status(); }
+std::vector<std::string> console_arguments(int argc, char** argv) {
+    return {argv + std::min(argc, 1), argv + argc};
+}
 
-bool console_input_is_interactive() { return ::isatty(STDIN_FILENO) != 0; }
+bool console_takes_slash_options() { return false; }
+
+file_problem console_read_roster_from(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        switch (errno) {
+            case ENOENT:
+            case ENOTDIR:
+                return file_problem::missing;
+            case EACCES:
+            case EPERM:
+                return file_problem::no_permission;
+            case EISDIR:
+                return file_problem::folder;
+            default:
+                return file_problem::unreadable;
+        }
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return file_problem::folder;
+    }
+    roster_fd = fd;
+    roster_buf = new decoding_input_buf(
+        [](char* buffer, std::size_t size) { return read_fd(roster_fd, buffer, size); },
+        decoding_rules{}, &std::wcout);
+    std::wcin.rdbuf(roster_buf);
+    return file_problem::none;
+}
+
+input_status console_input_status() { return roster_buf->status(); }
+
+bool console_input_is_interactive() {
+    return roster_fd == STDIN_FILENO && ::isatty(STDIN_FILENO) != 0;
+}
 
 bool console_can_show(std::wstring_view) { return true; }  // UTF-8 holds every character
 
 void console_wait_for_key() {
-    if (console_input_is_interactive()) wait_for_key();
+    if (::isatty(STDIN_FILENO)) wait_for_key();
 }

@@ -3,12 +3,14 @@
 // CR-LF line ends, as the platform's own tools read and write.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
+#include <shellapi.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <iostream>
 #include <locale>
 #include <string>
+#include <vector>
 
 #include "console.h"
 #include "cp949_codecvt.h"
@@ -132,14 +134,18 @@ private:
     wchar_t buffer_[buffer_size]{};
 };
 
-std::ptrdiff_t read_redirected_stdin(char* buffer, std::size_t size) {
+std::ptrdiff_t read_handle(HANDLE h, char* buffer, std::size_t size) {
     DWORD got = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 20));
-    if (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, chunk, &got, nullptr)) return got;
+    if (ReadFile(h, buffer, chunk, &got, nullptr)) return got;
     const DWORD error = GetLastError();
     // A pipe whose writer has gone is the end of the input.
     return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF ? 0 : -1;
 }
+
+// Files and pipes as Windows text: UTF-8 or code page 949, ending at Ctrl-Z.
+constexpr decoding_rules redirected_rules{/*cp949_without_mark=*/true,
+                                          /*ctrl_z_ends_input=*/true};
 
 // The streams keep using these buffers until the C++ runtime's own exit
 // flush, after static objects are gone, so they are created once and never
@@ -226,10 +232,9 @@ std::wstring console_setup() {
         typed_in = new typed_input_buf(in, &std::wcout);
         std::wcin.rdbuf(typed_in);
     } else {
-        redirected_in = new decoding_input_buf(read_redirected_stdin,
-                                               decoding_rules{/*cp949_without_mark=*/true,
-                                                              /*ctrl_z_ends_input=*/true},
-                                               &std::wcout);
+        redirected_in = new decoding_input_buf(
+            [in](char* buffer, std::size_t size) { return read_handle(in, buffer, size); },
+            redirected_rules, &std::wcout);
         std::wcin.rdbuf(redirected_in);
     }
     // The input buffers flush the prompt before they wait; a tie would
@@ -237,6 +242,48 @@ std::wstring console_setup() {
     std::wcin.tie(nullptr);
     std::wcin.imbue(korean);
     return {};
+}
+
+std::vector<std::string> console_arguments(int, char**) {
+    // The wide command line: a path with Hangul in it arrives whole.
+    std::vector<std::string> args;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return args;
+    for (int i = 1; i < count; ++i) args.push_back(utf8_from_wide(wide[i]));
+    LocalFree(wide);
+    return args;
+}
+
+bool console_takes_slash_options() { return true; }
+
+file_problem console_read_roster_from(const std::string& path) {
+    const std::wstring name = wide_from_utf8(path);
+    const auto problem_of = [](DWORD error) {
+        switch (error) {
+            case ERROR_FILE_NOT_FOUND:
+            case ERROR_PATH_NOT_FOUND:
+            case ERROR_INVALID_NAME:
+            case ERROR_BAD_NETPATH:
+                return file_problem::missing;
+            case ERROR_ACCESS_DENIED:
+                return file_problem::no_permission;
+            default:
+                return file_problem::unreadable;
+        }
+    };
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return problem_of(GetLastError());
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return file_problem::folder;
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return problem_of(GetLastError());
+    typed_in = nullptr;
+    redirected_in = new decoding_input_buf(
+        [file](char* buffer, std::size_t size) { return read_handle(file, buffer, size); },
+        redirected_rules, &std::wcout);
+    std::wcin.rdbuf(redirected_in);
+    return file_problem::none;
 }
 
 input_status console_input_status() {

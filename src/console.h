@@ -4,8 +4,16 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "input_status.h"
+
+// The program's arguments after its name: UTF-8 where the platform has
+// wide arguments, the bytes as given elsewhere.
+std::vector<std::string> console_arguments(int argc, char** argv);
+
+// Whether "/?" asks for help, as Windows programs have it.
+bool console_takes_slash_options();
 
 // Sets up the standard wide streams: std::wcout and std::wcerr encode for
 // the console, std::wcin decodes what was typed or fed in, all with the
@@ -14,10 +22,17 @@
 // and nothing has been written to stdout.
 std::wstring console_setup();
 
+enum class file_problem { none, missing, no_permission, folder, unreadable };
+
+// After console_setup: the roster comes from the file at `path` (as
+// console_arguments gave it) instead of standard input, read as
+// redirected input is.
+file_problem console_read_roster_from(const std::string& path);
+
 // How console input ended, once roster entry is over.
 input_status console_input_status();
 
-// Whether standard input is an interactive console, where a person types.
+// Whether the roster comes from an interactive console, where a person types.
 bool console_input_is_interactive();
 
 // Whether standard output's encoding holds every character of `text`.

@@ -2,6 +2,9 @@
 // library offers no named locale to convert with.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "text_codecvt.h"
 
 // Decodes well-formed UTF-8 only: overlong forms, encoded surrogates, code
@@ -32,3 +35,8 @@ utf8_step decode_utf8(const unsigned char* p, const unsigned char* end, int& len
 // Writes the UTF-8 form of a code point (U+0000..U+10FFFF, no surrogates)
 // to `out`, which has room for four bytes; returns its length.
 int encode_utf8(char32_t code_point, char* out);
+
+// Whole strings, for file names and arguments: bytes that are not UTF-8
+// become U+FFFD, and so does a lone surrogate.
+std::wstring wide_from_utf8(std::string_view bytes);
+std::string utf8_from_wide(std::wstring_view text);

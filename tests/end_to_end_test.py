@@ -8,6 +8,7 @@ replaced by their Windows counterparts.
 import atexit
 import os
 import random
+import re
 import subprocess
 import sys
 import tempfile
@@ -33,10 +34,10 @@ def text_lines(data):
     return data
 
 
-def run(stdin_bytes, env_extra=None, stdout=subprocess.PIPE):
+def run(stdin_bytes, env_extra=None, stdout=subprocess.PIPE, args=()):
     env = dict(ENV)
     env.update(env_extra or {})
-    result = subprocess.run(COMMAND, input=stdin_bytes, stdout=stdout,
+    result = subprocess.run(COMMAND + list(args), input=stdin_bytes, stdout=stdout,
                             stderr=subprocess.PIPE, env=env, timeout=120)
     if result.stdout is not None:
         result.stdout = text_lines(result.stdout)
@@ -196,6 +197,63 @@ class encodings(unittest.TestCase):
             shown = subprocess.run([COMMAND[0], "cmd", "/c", "type", "Z:" + str(plan)],
                                    capture_output=True, env=ENV, timeout=120, check=True).stdout
         self.assertEqual(text_lines(shown).decode("cp949"), model.full_output(ROSTER))
+
+
+def native_path(path):
+    """How the program is given a path: Wine's drive Z: is the Unix root."""
+    return "Z:" + str(path).replace("/", "\\") if WINDOWS else str(path)
+
+
+class command_lines(unittest.TestCase):
+    def test_table(self):
+        with tempfile.TemporaryDirectory() as d:
+            folder = Path(d) / "바탕 화면"
+            folder.mkdir()
+            roster = folder / "이름 목록.txt"
+            roster.write_bytes(ROSTER.encode())
+            piped = run(ROSTER.encode())
+            self.assertEqual(piped.returncode, 0)
+            # The version is the CMake project's, the one place it is written.
+            version = re.search(r"project\(mission_planner VERSION ([0-9.]+)",
+                                (HERE.parent / "CMakeLists.txt").read_text()).group(1)
+            rows = [
+                # arguments, stdin, status, stdout (None: not checked), gists on stderr
+                (["--help"], b"", 0, None, []),
+                (["-h"], b"", 0, None, []),
+                (["--version"], b"", 0, f"mission_planner {version}\n".encode(), []),
+                ([native_path(roster)], b"", 0, piped.stdout, []),
+                (["-"], ROSTER.encode(), 0, piped.stdout, []),
+                ([native_path(folder / "없는 파일.txt")], b"", 1, b"", ["없는 파일.txt", "없습니다"]),
+                ([native_path(folder)], b"", 1, b"", ["바탕 화면", "폴더"]),
+                (["--bogus"], b"", 2, b"", ["--bogus", "사용법"]),
+                ([native_path(roster), "second.txt"], b"", 2, b"", ["second.txt", "사용법"]),
+            ]
+            if WINDOWS:
+                rows.append((["/?"], b"", 0, None, []))
+            for args, stdin, status, stdout, gists in rows:
+                with self.subTest(args=args):
+                    result = run(stdin, args=args)
+                    self.assertEqual(result.returncode, status)
+                    err = result.stderr.decode(OUT)
+                    if stdout is not None:
+                        self.assertEqual(result.stdout, stdout)
+                    else:  # the usage: no prompts, no plan, no wait
+                        out = result.stdout.decode(OUT)
+                        self.assertIn("사용법: mission_planner", out)
+                        self.assertIn("--version", out)
+                        self.assertNotIn(model.PROMPT, out)
+                        self.assertNotIn(model.PAUSE, out)
+                    for gist in gists:
+                        self.assertIn(gist, err)
+                    if status == 0:
+                        self.assertEqual(err, "")
+
+    def test_windows_exe_carries_its_version(self):
+        if not WINDOWS:
+            self.skipTest("the Windows build only")
+        exe = Path(COMMAND[-1]).read_bytes()
+        for text in ("ProductName", "mission_planner", "ProductVersion", "FileDescription"):
+            self.assertIn(text.encode("utf-16-le"), exe)
 
 
 ZEROS = "0 0 0 0 0 0\n"

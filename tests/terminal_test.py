@@ -259,6 +259,17 @@ class terminal_runs(unittest.TestCase):
         self.assertEqual(term.before.read_text(), term.after.read_text(),
                          "terminal settings changed")
 
+    def test_a_roster_file_shows_the_plan_and_waits_for_a_key(self):
+        # As a file dropped on the .exe opens a console: input is the console, the roster a file.
+        with tempfile.TemporaryDirectory() as d:
+            roster = Path(d) / "바탕 화면 이름.txt"
+            roster.write_text("궁이 0 도둑 0 0 0 0 0\n")
+            path = "Z:" + str(roster).replace("/", "\\") if WINDOWS else str(roster)
+            term = self.start(redirect=shlex.quote(path))
+            lines = term.wait_for_last_line(PAUSE)
+            self.assert_report_matches(lines, "궁이 0 도둑 0 0 0 0 0\n")
+            self.assert_waits_then_ends_on_a_key(term)
+
     def test_ctrl_d_closes_the_remaining_groups(self):
         if WINDOWS:
             self.skipTest("a Windows console ends input with Ctrl-Z, which Wine's terminal stops on")
