@@ -71,7 +71,8 @@ void check_day(const roster& names, const roster& ids, std::int32_t count, int d
     const int matched = rest / (match_points - leftover_points);
     require(rest % (match_points - leftover_points) == 0 && matched >= 0 && matched <= used,
             "score is not 450 + 30 matched + 20 leftover + 10 placeholders");
-    require(plan.score >= 540 && plan.score <= 720, "score out of range");
+    require(plan.score >= lowest_day_score && plan.score <= highest_day_score,
+            "score out of range");
     require(placeholders == 0 || used == count, "placeholder while a name was unused");
 }
 
@@ -134,14 +135,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(report_period(report, names, count) == sum, "total is not the sum of the days");
     const std::wstring text = report.str();
     require(!text.empty() && text.back() == L'\n', "report does not end a line");
-    require(std::count(text.begin(), text.end(), L'\n') == 14 * 11, "not 14 blocks of 11 lines");
+    // A header, the missions and the score line for every day of the period.
+    const auto lines_per_day = static_cast<std::ptrdiff_t>(mission_count + 2);
+    require(std::count(text.begin(), text.end(), L'\n') == period_days * lines_per_day,
+            "not one block of lines for each day");
     std::wistringstream lines(text);
     std::wstring line;
     for (int day = first_day; day <= last_day; ++day) {
         std::getline(lines, line);
-        require(
-            line == L"11월" + std::to_wstring(day) + L"일 (" + std::to_wstring(day - 6) + L"일차)",
-            "bad day header");
+        require(line == std::wstring(month_label) + std::to_wstring(day) + L"일 (" +
+                            std::to_wstring(day - first_day + 1) + L"일차)",
+                "bad day header");
         for (std::size_t i = 0; i < mission_count; ++i) {
             std::getline(lines, line);
             require(line.rfind(std::wstring(missions[i]) + L"\t:", 0) == 0, "bad mission line");

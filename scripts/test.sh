@@ -7,16 +7,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
 
-cmake -S . -B build -G Ninja
+# Warnings are errors in every build made here.
+cmake -S . -B build -G Ninja -DMISSION_PLANNER_WERROR=ON
 cmake --build build
 ctest --test-dir build --output-on-failure
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-    -DMISSION_PLANNER_SANITIZE=ON -DFUZZ_SECONDS="${FUZZ_SECONDS:-60}"
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DMISSION_PLANNER_WERROR=ON \
+    -DMISSION_PLANNER_SANITIZE=ON -DMISSION_PLANNER_FUZZ=ON -DFUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 cmake --build build-sanitize
 ctest --test-dir build-sanitize --output-on-failure
 
 # The Windows .exe, cross-built with MinGW-w64; its tests run under Wine.
-cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DMISSION_PLANNER_WERROR=ON
 cmake --build build-win
 WINEDEBUG=-all ctest --test-dir build-win --output-on-failure

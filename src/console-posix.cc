@@ -361,10 +361,12 @@ file_problem console_read_roster_from(const std::string& path) {
         return file_problem::folder;
     }
     roster_fd = fd;
+    decoding_input_buf* const standard_input = roster_buf;
     roster_buf = new decoding_input_buf(
         [](char* buffer, std::size_t size) { return read_fd(roster_fd, buffer, size); },
         decoding_rules{}, &std::wcout);
     std::wcin.rdbuf(roster_buf);
+    delete standard_input;
     return file_problem::none;
 }
 

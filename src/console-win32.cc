@@ -3,8 +3,9 @@
 // CR-LF line ends, as the platform's own tools read and write.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <algorithm>
 #include <iostream>
@@ -278,11 +279,13 @@ file_problem console_read_roster_from(const std::string& path) {
     const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return problem_of(GetLastError());
-    typed_in = nullptr;
+    std::wstreambuf* const standard_input = std::wcin.rdbuf();
     redirected_in = new decoding_input_buf(
         [file](char* buffer, std::size_t size) { return read_handle(file, buffer, size); },
         redirected_rules, &std::wcout);
     std::wcin.rdbuf(redirected_in);
+    delete standard_input;
+    typed_in = nullptr;
     return file_problem::none;
 }
 

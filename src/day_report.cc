@@ -3,7 +3,7 @@
 #include "tables.h"
 
 void print_day(std::wostream& out, int day, const day_plan& plan, std::int32_t total_score) {
-    out << L"11월" << day << L"일 (" << day - (first_day - 1) << L"일차)" << std::endl;
+    out << month_label << day << L"일 (" << day - (first_day - 1) << L"일차)" << std::endl;
     for (std::size_t i = 0; i < mission_count; ++i) {
         out << missions[i] << L"\t:" << plan.slots[i] << std::endl;
     }

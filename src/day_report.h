@@ -6,10 +6,7 @@
 
 #include "plan_day.h"
 #include "roster.h"
-
-// The period runs from November 7 to November 20, shown as days 1 to 14.
-inline constexpr int first_day = 7;
-inline constexpr int last_day = 20;
+#include "tables.h"
 
 // Writes the block for day `day` of November; `total_score` already
 // includes this day. Numbers use the stream's locale, so a total of four

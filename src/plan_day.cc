@@ -69,7 +69,7 @@ day_plan plan_day(const roster& names, std::int32_t name_count, int day) {
         const std::size_t g = slot_group(day, k);
         const bool matched =
             take_front(names, taken, g, plan.slots[k]) ||
-            ((g == 1 || g == 2) && take_front(names, taken, substitute_group, plan.slots[k]));
+            (takes_substitute(g) && take_front(names, taken, substitute_group, plan.slots[k]));
         if (matched) {
             filled[k] = true;
             --remaining;

@@ -13,10 +13,9 @@ inline constexpr std::int32_t match_points = 30;
 inline constexpr std::int32_t leftover_points = 20;
 inline constexpr std::int32_t placeholder_points = 10;
 
-// Groups 0..4 take turns over the slots; slot k on day d is group (d+k) mod 5.
-inline constexpr std::size_t rotating_groups = 5;
-// Stands in for groups 1 and 2 when they have no name left.
-inline constexpr std::size_t substitute_group = 5;
+// Every day scores between these: all placeholders, or all slots matched.
+inline constexpr std::int32_t lowest_day_score = base_score + mission_count * placeholder_points;
+inline constexpr std::int32_t highest_day_score = base_score + mission_count * match_points;
 
 // One day's result. The slots view names inside the roster it was planned
 // from (or the static job_groups labels), so a plan must not outlive that

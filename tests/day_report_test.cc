@@ -34,7 +34,7 @@ TEST(report_period, empty_roster_runs_fourteen_days_with_grouped_totals) {
     // The report must take its numbers' look from the stream, not hard-code it.
     out.imbue(std::locale(out.getloc(), new korean_numpunct));
     const roster names;
-    EXPECT_EQ(report_period(out, names, 0), 14 * 540);
+    EXPECT_EQ(report_period(out, names, 0), period_days * lowest_day_score);
 
     std::wistringstream lines(out.str());
     std::wstring line;

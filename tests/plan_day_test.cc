@@ -146,8 +146,8 @@ TEST(plan_day_invariants, hold_on_random_rosters) {
             const int matched = (plan.score - base_score - placeholder_points * placeholders -
                                  leftover_points * names_used) /
                                 (match_points - leftover_points);
-            ASSERT_GE(plan.score, 540);
-            ASSERT_LE(plan.score, 720);
+            ASSERT_GE(plan.score, lowest_day_score);
+            ASSERT_LE(plan.score, highest_day_score);
             ASSERT_EQ(base_score + match_points * matched +
                           leftover_points * (names_used - matched) +
                           placeholder_points * placeholders,
