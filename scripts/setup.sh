@@ -10,7 +10,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build locales)
 if [[ ${1:-} == test ]]; then
     packages+=(python3 libgtest-dev libgmock-dev googletest libbenchmark-dev tmux time
-               clang libclang-rt-14-dev g++-mingw-w64-x86-64 wine64)
+               clang clang-tidy libclang-rt-14-dev g++-mingw-w64-x86-64 wine64)
 fi
 locale_name=ko_KR.UTF-8
 

@@ -74,7 +74,7 @@ cp949_codecvt::result cp949_codecvt::do_out(state_type&, const wchar_t* from,
     const std::vector<std::uint16_t>& table = from_unicode();
     result r = ok;
     while (from < from_end) {
-        const auto c = static_cast<std::make_unsigned_t<wchar_t>>(*from);
+        const auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(*from));
         const std::uint16_t code = c < 0x80 ? c : c < table.size() ? table[c] : 0;
         if (code == 0 && c != 0) {
             r = error;

@@ -38,7 +38,7 @@ encoding_output_buf::encoding_output_buf(byte_writer writer, const codecvt_type&
     setp(chars_.data(), chars_.data() + chars_.size());
 }
 
-encoding_output_buf::~encoding_output_buf() { sync(); }
+encoding_output_buf::~encoding_output_buf() { encoding_output_buf::sync(); }
 
 encoding_output_buf::int_type encoding_output_buf::overflow(int_type c) {
     if (sync() != 0) return traits_type::eof();
