@@ -157,19 +157,6 @@ int terminal_columns() {
     return fallback_columns;
 }
 
-std::u32string decode_lenient(const std::string& bytes) {
-    std::u32string text;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = p + bytes.size();
-    while (p < end) {
-        int length = 1;
-        char32_t c = 0;
-        if (decode_utf8(p, end, length, c) == utf8_step::done) text += c;
-        p += length > 0 ? length : 1;
-    }
-    return text;
-}
-
 void echo(const std::string& bytes) { write_fd(echo_fd, bytes.data(), bytes.size()); }
 
 // One line through the editor; the terminal's own settings come back
@@ -191,7 +178,7 @@ bool edit_line() {
 
     const std::string paste_on = "\x1b[?2004h", paste_off = "\x1b[?2004l";
     echo(paste_on);
-    editor->start(decode_lenient(screen_line));
+    editor->start(u32_from_utf8(screen_line));
     int columns = terminal_columns();
     bool ok = true;
     line_editor::result outcome = line_editor::result::editing;
@@ -222,11 +209,7 @@ bool edit_line() {
     if (outcome == line_editor::result::entered) {
         echo(editor->finish(columns));
         screen_line.clear();
-        for (const char32_t c : editor->text()) {
-            char bytes[4];
-            entered_line.append(bytes, static_cast<std::size_t>(encode_utf8(c, bytes)));
-        }
-        entered_line += '\n';
+        entered_line = utf8_from_u32(editor->text()) + '\n';
     } else {
         echo(editor->draw(columns));
         typing_ended = true;

@@ -1,7 +1,6 @@
 #include "cp949_codecvt.h"
 
 #include <cstdint>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -29,67 +28,28 @@ const std::vector<std::uint16_t>& from_unicode() {
 
 }  // namespace
 
-cp949_codecvt::result cp949_codecvt::do_in(state_type&, const char* from, const char* from_end,
-                                           const char*& from_next, wchar_t* to, wchar_t* to_end,
-                                           wchar_t*& to_next) const {
-    auto p = reinterpret_cast<const unsigned char*>(from);
-    const auto end = reinterpret_cast<const unsigned char*>(from_end);
-    result r = ok;
-    while (p < end) {
-        if (to == to_end) {
-            r = partial;
-            break;
-        }
-        if (*p < 0x80) {
-            *to++ = static_cast<wchar_t>(*p++);
-            continue;
-        }
-        if (*p < first_lead || *p > last_lead) {
-            r = error;
-            break;
-        }
-        if (end - p < 2) {
-            r = partial;
-            break;
-        }
-        const unsigned trail = p[1];
-        const std::uint16_t u = trail >= first_trail && trail <= last_trail
-                                    ? to_unicode[*p - first_lead][trail - first_trail]
-                                    : 0;
-        if (u == 0) {
-            r = error;
-            break;
-        }
-        *to++ = static_cast<wchar_t>(u);
-        p += 2;
+int cp949_codecvt::decode(const unsigned char* p, const unsigned char* end, char32_t& c) const {
+    if (*p < 0x80) {
+        c = *p;
+        return 1;
     }
-    from_next = reinterpret_cast<const char*>(p);
-    to_next = to;
-    return r;
+    if (*p < first_lead || *p > last_lead) return -1;
+    if (end - p < 2) return 0;
+    const unsigned trail = p[1];
+    if (trail < first_trail || trail > last_trail) return -1;
+    c = to_unicode[*p - first_lead][trail - first_trail];
+    return c != 0 ? 2 : -1;
 }
 
-cp949_codecvt::result cp949_codecvt::do_out(state_type&, const wchar_t* from,
-                                            const wchar_t* from_end, const wchar_t*& from_next,
-                                            char* to, char* to_end, char*& to_next) const {
-    const std::vector<std::uint16_t>& table = from_unicode();
-    result r = ok;
-    while (from < from_end) {
-        const auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(*from));
-        const std::uint16_t code = c < 0x80 ? c : c < table.size() ? table[c] : 0;
-        if (code == 0 && c != 0) {
-            r = error;
-            break;
-        }
-        const std::ptrdiff_t length = code < 0x80 ? 1 : 2;
-        if (to_end - to < length) {
-            r = partial;
-            break;
-        }
-        if (length == 2) *to++ = static_cast<char>(code >> 8);
-        *to++ = static_cast<char>(code & 0xFF);
-        ++from;
+int cp949_codecvt::encode(char32_t c, char* out) const {
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
     }
-    from_next = from;
-    to_next = to;
-    return r;
+    const std::vector<std::uint16_t>& table = from_unicode();
+    const std::uint16_t code = c < table.size() ? table[c] : 0;
+    if (code == 0) return -1;
+    out[0] = static_cast<char>(code >> 8);
+    out[1] = static_cast<char>(code & 0xFF);
+    return 2;
 }

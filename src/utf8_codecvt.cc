@@ -64,129 +64,55 @@ int encode_utf8(char32_t c, char* out) {
     return length;
 }
 
-utf8_codecvt::result utf8_codecvt::do_in(state_type&, const char* from, const char* from_end,
-                                         const char*& from_next, wchar_t* to, wchar_t* to_end,
-                                         wchar_t*& to_next) const {
-    auto p = reinterpret_cast<const unsigned char*>(from);
-    const auto end = reinterpret_cast<const unsigned char*>(from_end);
-    result r = ok;
-    while (p < end) {
-        if (to == to_end) {
-            r = partial;
-            break;
-        }
-        int length = 0;
-        char32_t c = 0;
-        const utf8_step s = decode_utf8(p, end, length, c);
-        if (s != utf8_step::done) {
-            r = s == utf8_step::bad ? error : partial;
-            break;
-        }
-        if (utf16 && c >= 0x10000) {
-            if (to_end - to < 2) {
-                r = partial;
-                break;
-            }
-            c -= 0x10000;
-            *to++ = static_cast<wchar_t>(0xD800 + (c >> 10));
-            *to++ = static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            *to++ = static_cast<wchar_t>(c);
-        }
-        p += length;
-    }
-    from_next = reinterpret_cast<const char*>(p);
-    to_next = to;
-    return r;
-}
-
-utf8_codecvt::result utf8_codecvt::do_out(state_type&, const wchar_t* from, const wchar_t* from_end,
-                                          const wchar_t*& from_next, char* to, char* to_end,
-                                          char*& to_next) const {
-    result r = ok;
-    while (from < from_end) {
-        char32_t c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(*from));
-        int used = 1;
-        if (utf16 && c >= 0xD800 && c <= 0xDBFF) {
-            if (from + 1 == from_end) {
-                r = partial;
-                break;
-            }
-            const auto low = static_cast<char32_t>(from[1]);
-            if (low < 0xDC00 || low > 0xDFFF) {
-                r = error;
-                break;
-            }
-            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-            used = 2;
-        }
-        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
-            r = error;
-            break;
-        }
-        const int length = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-        if (to_end - to < length) {
-            r = partial;
-            break;
-        }
-        to += encode_utf8(c, to);
-        from += used;
-    }
-    from_next = from;
-    to_next = to;
-    return r;
-}
-
-int utf8_codecvt::do_length(state_type&, const char* from, const char* from_end,
-                            std::size_t max) const {
-    auto p = reinterpret_cast<const unsigned char*>(from);
-    const auto end = reinterpret_cast<const unsigned char*>(from_end);
-    std::size_t made = 0;
-    while (p < end) {
-        int length = 0;
-        char32_t c = 0;
-        if (decode_utf8(p, end, length, c) != utf8_step::done) break;
-        const std::size_t width = utf16 && c >= 0x10000 ? 2 : 1;
-        if (made + width > max) break;
-        made += width;
-        p += length;
-    }
-    return static_cast<int>(p - reinterpret_cast<const unsigned char*>(from));
-}
-
-std::wstring wide_from_utf8(std::string_view bytes) {
-    std::wstring text;
+std::u32string u32_from_utf8(std::string_view bytes) {
+    std::u32string text;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
     while (p < end) {
         int length = 1;
-        char32_t c = 0xFFFD;
+        char32_t c = 0;
         if (decode_utf8(p, end, length, c) != utf8_step::done) {
             c = 0xFFFD;
             length = 1;
         }
+        text += c;
+        p += length;
+    }
+    return text;
+}
+
+std::string utf8_from_u32(std::u32string_view text) {
+    std::string bytes;
+    for (char32_t c : text) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
+        char out[4];
+        bytes.append(out, static_cast<std::size_t>(encode_utf8(c, out)));
+    }
+    return bytes;
+}
+
+std::wstring wide_from_utf8(std::string_view bytes) {
+    std::wstring text;
+    for (const char32_t c : u32_from_utf8(bytes)) {
         if (utf16 && c >= 0x10000) {
             text += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
             text += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         } else {
             text += static_cast<wchar_t>(c);
         }
-        p += length;
     }
     return text;
 }
 
 std::string utf8_from_wide(std::wstring_view text) {
-    std::string bytes;
+    std::u32string code_points;
     for (std::size_t i = 0; i < text.size(); ++i) {
         auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(text[i]));
         if (utf16 && c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
             text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(text[++i]) - 0xDC00);
         }
-        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
-        char out[4];
-        bytes.append(out, static_cast<std::size_t>(encode_utf8(c, out)));
+        code_points += c;
     }
-    return bytes;
+    return utf8_from_u32(code_points);
 }

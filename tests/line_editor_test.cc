@@ -15,28 +15,8 @@ int test_width(char32_t c) {
     return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x4E00 && c <= 0x9FFF) ? 2 : 1;
 }
 
-std::string utf8(const std::u32string& text) {
-    std::string out;
-    for (const char32_t c : text) {
-        char bytes[4];
-        out.append(bytes, static_cast<std::size_t>(encode_utf8(c, bytes)));
-    }
-    return out;
-}
-
-std::u32string u32(const std::string& bytes) {
-    std::u32string out;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = p + bytes.size();
-    while (p < end) {
-        int length = 0;
-        char32_t c = 0;
-        decode_utf8(p, end, length, c);
-        out += c;
-        p += length;
-    }
-    return out;
-}
+std::string utf8(const std::u32string& text) { return utf8_from_u32(text); }
+std::u32string u32(const std::string& bytes) { return u32_from_utf8(bytes); }
 
 struct typed_line {
     std::u32string text;
