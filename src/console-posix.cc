@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <iostream>
@@ -159,15 +160,21 @@ int terminal_columns() {
 
 void echo(const std::string& bytes) { write_fd(echo_fd, bytes.data(), bytes.size()); }
 
-// One line through the editor; the terminal's own settings come back
-// before it returns. False when reading failed.
-bool edit_line() {
+const std::string paste_on = "\x1b[?2004h", paste_off = "\x1b[?2004l";
+bool editing = false;
+void stop_editing();  // the terminal is in the editor's mode
+
+// The editor's mode stays from the first line to the end of roster entry,
+// so keys that arrive between two lines (a paste, typing ahead) are never
+// echoed or edited by the kernel.
+bool start_editing() {
+    if (editing) return true;
     termios user{};
     if (::tcgetattr(STDIN_FILENO, &user) != 0) return false;
     termios mode = user;
     // Keys as they come, no echo of the kernel's, whatever the user's
     // flags (iutf8 and echo among them); Ctrl-C, Ctrl-Z and the like stay
-    // signals.
+    // signals. Output is left as the user has it.
     mode.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | ISTRIP));
     mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | IEXTEN));
     mode.c_lflag |= ISIG;
@@ -175,13 +182,29 @@ bool edit_line() {
     mode.c_cc[VTIME] = 0;
     // TCSANOW: what was typed ahead stays to be read.
     if (!enter_terminal_mode(user, mode, TCSANOW)) return false;
-
-    const std::string paste_on = "\x1b[?2004h", paste_off = "\x1b[?2004l";
+    static const bool registered = std::atexit(stop_editing) == 0;
+    (void)registered;
     echo(paste_on);
+    editing = true;
+    return true;
+}
+
+void stop_editing() {
+    if (!editing) return;
+    editing = false;
+    echo(paste_off);
+    leave_terminal_mode();
+}
+
+// One line through the editor. False when reading failed.
+bool edit_line() {
+    if (!start_editing()) return false;
     editor->start(u32_from_utf8(screen_line));
     int columns = terminal_columns();
     bool ok = true;
     line_editor::result outcome = line_editor::result::editing;
+    resized = 0;
+    continued = 0;
     for (;;) {
         if (resized) {
             resized = 0;
@@ -213,9 +236,8 @@ bool edit_line() {
     } else {
         echo(editor->draw(columns));
         typing_ended = true;
+        stop_editing();
     }
-    echo(paste_off);
-    leave_terminal_mode();
     return ok;
 }
 
@@ -362,5 +384,6 @@ bool console_input_is_interactive() {
 bool console_can_show(std::wstring_view) { return true; }  // UTF-8 holds every character
 
 void console_wait_for_key() {
+    stop_editing();  // roster entry is over
     if (::isatty(STDIN_FILENO)) wait_for_key();
 }
