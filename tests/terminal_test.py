@@ -370,6 +370,9 @@ class line_editing(unittest.TestCase):
         self.paste(term, many_lines)
         lines = term.wait_for_last_line(PAUSE)
         self.assert_report_matches(lines, long_line + many_lines)
+        # Each pasted line shows once, after its prompt: nothing echoed twice.
+        for i in range(1, 2000):
+            self.assertEqual(lines.count(f"도적: 줄{i}"), 1, i)
         self.assert_waits_then_ends_on_a_key(term)
 
     def test_a_paste_at_the_final_wait_leaves_nothing_for_the_shell(self):
