@@ -248,6 +248,25 @@ class command_lines(unittest.TestCase):
                     if status == 0:
                         self.assertEqual(err, "")
 
+    def test_a_file_without_read_permission(self):
+        if WINDOWS:
+            self.skipTest("POSIX permissions")
+        with tempfile.TemporaryDirectory() as d:
+            os.chmod(d, 0o755)
+            roster = Path(d) / "잠긴 목록.txt"
+            roster.write_bytes(ROSTER.encode())
+            roster.chmod(0)
+            # root reads everything: run as nobody then.
+            as_user = (["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+                       if os.geteuid() == 0 else [])
+            result = subprocess.run(as_user + COMMAND + [str(roster)], input=b"",
+                                    capture_output=True, env=ENV, timeout=120)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout, b"")
+        err = result.stderr.decode()
+        self.assertIn("잠긴 목록.txt", err)
+        self.assertIn("권한", err)
+
     def test_windows_exe_carries_its_version(self):
         if not WINDOWS:
             self.skipTest("the Windows build only")
