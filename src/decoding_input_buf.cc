@@ -11,6 +11,11 @@ constexpr std::size_t byte_buffer_size = std::size_t{64} * 1024;
 constexpr std::size_t char_buffer_size = std::size_t{16} * 1024;
 constexpr wchar_t ctrl_z = L'\x1A';
 
+// Up to the first byte that is not ASCII, where the encodings part ways.
+const char* first_non_ascii(const char* begin, const char* end) {
+    return std::find_if(begin, end, [](char c) { return (c & 0x80) != 0; });
+}
+
 // How many bytes of [from, to) are text for `cvt`; a character cut off at
 // `to` counts as text when more bytes may still complete it.
 std::size_t text_length(const std::codecvt<wchar_t, char, std::mbstate_t>& cvt, const char* from,
@@ -83,7 +88,7 @@ bool decoding_input_buf::choose_encoding() {
     if (codecvt_ == nullptr) {
         // What follows a Ctrl-Z is not input, so it has no say.
         if (rules_.ctrl_z_ends_input) end = std::find(begin, end, '\x1A');
-        const char* first = std::find_if(begin, end, [](char c) { return (c & 0x80) != 0; });
+        const char* first = first_non_ascii(begin, end);
         if (first != end) {
             // At least one whole character to judge by, where more may come.
             if (!source_done_ && end - first < 4) return false;
@@ -99,10 +104,8 @@ bool decoding_input_buf::choose_encoding() {
 
 std::size_t decoding_input_buf::decode_end() const {
     if (codecvt_ != nullptr) return bytes_end_;
-    const auto first = std::find_if(bytes_.begin() + static_cast<std::ptrdiff_t>(bytes_begin_),
-                                    bytes_.begin() + static_cast<std::ptrdiff_t>(bytes_end_),
-                                    [](char c) { return (c & 0x80) != 0; });
-    return static_cast<std::size_t>(first - bytes_.begin());
+    const char* first = first_non_ascii(bytes_.data() + bytes_begin_, bytes_.data() + bytes_end_);
+    return static_cast<std::size_t>(first - bytes_.data());
 }
 
 std::size_t decoding_input_buf::decode() {

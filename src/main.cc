@@ -65,14 +65,8 @@ std::wstring input_fault_message(const input_status& input) {
 // `name` with every character the output cannot hold written as <U+XXXX>.
 std::wstring with_code_points(std::wstring_view name) {
     std::wstring shown;
-    for (std::size_t i = 0; i < name.size();) {
-        std::size_t length = 1;
-        char32_t c = static_cast<char32_t>(name[i]);
-        if (sizeof(wchar_t) == 2 && c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size()) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(name[i + 1]) - 0xDC00);
-            length = 2;
-        }
-        const std::wstring_view one = name.substr(i, length);
+    for (const char32_t c : u32_from_wide(name)) {
+        const std::wstring one = wide_from_u32(std::u32string(1, c));
         if (console_can_show(one)) {
             shown += one;
         } else {
@@ -80,7 +74,6 @@ std::wstring with_code_points(std::wstring_view name) {
             std::swprintf(code, std::size(code), L"<U+%04X>", static_cast<unsigned>(c));
             shown += code;
         }
-        i += length;
     }
     return shown;
 }

@@ -38,4 +38,8 @@ public:
 std::u32string u32_from_utf8(std::string_view bytes);
 std::string utf8_from_u32(std::u32string_view text);
 std::wstring wide_from_utf8(std::string_view bytes);
+// Wide strings are UTF-16 where wchar_t has 16 bits: a pair is one code
+// point, a lone surrogate stays as it is.
+std::u32string u32_from_wide(std::wstring_view text);
+std::wstring wide_from_u32(std::u32string_view code_points);
 std::string utf8_from_wide(std::wstring_view text);
