@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Measures the whole planner on a generated roster against GNU wc -w.
+"""Measures the whole planner on generated rosters against GNU wc -w.
 
-Generates a roster file (Hangul-and-digit names spread over the six job
-groups, each group closed by "0"), then alternates runs of the planner
-(output to /dev/null) and of `wc -w` on the same bytes in the same Korean
-locale, and prints the median time ratio, the cost of ten times the names,
-and the peak memory against the file's size. With --bench it also reads
+Two roster shapes, each at --names names and at ten times that:
+  long   Hangul-and-digit names of about 14 bytes a line, like 갈빛나217;
+  short  one-syllable names, 4 bytes a line with the line break.
+The names are spread over the six job groups, each group closed by "0".
+For each roster the planner (output to /dev/null) and `wc -w` run on the
+same bytes in the same Korean locale, alternating; the script prints the
+median time ratio, the peak memory against the input's size, and how the
+time grows from --names to ten times as many. With --bench it also reads
 plan_day's cost at 9 and 1,000,000 names from the benchmark binary.
 """
 import argparse
@@ -21,14 +24,22 @@ from pathlib import Path
 
 KOREAN = "ko_KR.UTF-8"
 ENV = dict(os.environ, LC_ALL=KOREAN, LANG=KOREAN)
+SHAPES = ("long", "short")
+TIME_LIMIT, MEMORY_LIMIT, GROWTH_LIMIT = 1.0, 4.0, 11.0
 
 
-def write_roster(path, names, seed=7):
+def name(rng, shape):
+    syllable = lambda: chr(rng.randint(0xAC00, 0xD7A3))
+    if shape == "short":
+        return syllable()
+    return "".join(syllable() for _ in range(rng.randint(2, 5))) + str(rng.randint(0, 999))
+
+
+def write_roster(path, names, shape, seed=7):
     rng = random.Random(seed)
     groups = [[] for _ in range(6)]
     for i in range(names):
-        name = "".join(chr(rng.randint(0xAC00, 0xD7A3)) for _ in range(rng.randint(2, 5)))
-        groups[i % 6].append(name + str(rng.randint(0, 999)))
+        groups[i % 6].append(name(rng, shape))
     text = "".join("".join(n + "\n" for n in g) + "0\n" for g in groups)
     path.write_text(text, encoding="utf-8")
     return text
@@ -63,11 +74,26 @@ def check_output(binary, path, text):
     if result.returncode != 0 or result.stderr:
         sys.exit(f"planner failed: status {result.returncode}, stderr {result.stderr!r}")
     if result.stdout.decode("utf-8") != reference_model.full_output(text):
-        sys.exit("planner output differs from the reference model")
-    words = subprocess.run(["wc", "-w"], stdin=open(path, "rb"), capture_output=True,
-                           env=ENV, text=True).stdout.split()[0]
+        sys.exit(f"planner output differs from the reference model on {path.name}")
+    with open(path, "rb") as stdin:
+        words = subprocess.run(["wc", "-w"], stdin=stdin, capture_output=True, env=ENV,
+                               text=True).stdout.split()[0]
     if int(words) != len(text.split()):
-        sys.exit(f"wc -w counted {words} words, expected {len(text.split())}")
+        sys.exit(f"wc -w counted {words} words in {path.name}, expected {len(text.split())}")
+
+
+def measure(binary, path, runs):
+    """Medians of alternating runs, and the peak memory."""
+    planner, wc = [], []
+    for _ in range(runs):
+        planner.append(timed([binary], path))
+        wc.append(timed(["wc", "-w"], path))
+    return {
+        "size": path.stat().st_size,
+        "time": statistics.median(planner),
+        "ratio": statistics.median(p / w for p, w in zip(planner, wc)),
+        "memory": peak_rss_bytes(binary, path) / path.stat().st_size,
+    }
 
 
 def plan_day_ratio(bench):
@@ -84,37 +110,46 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", required=True, help="the built mission_planner")
     parser.add_argument("--bench", help="the built planner_bench, for plan_day's ratio")
-    parser.add_argument("--names", type=int, default=1_000_000)
+    parser.add_argument("--names", type=int, default=1_000_000,
+                        help="the smaller roster's names; the larger has ten times as many")
     parser.add_argument("--runs", type=int, default=7, help="alternating runs of each")
     parser.add_argument("--check", action="store_true",
                         help="also compare the planner's output with the reference model")
     args = parser.parse_args()
 
+    rows, over = [], []
     with tempfile.TemporaryDirectory() as tmp:
-        big, small = Path(tmp) / "roster.txt", Path(tmp) / "roster_tenth.txt"
-        text = write_roster(big, args.names)
-        write_roster(small, args.names // 10)
-        if args.check:
-            check_output(args.binary, big, text)
+        for shape in SHAPES:
+            figures = {}
+            for names in (args.names, args.names * 10):
+                path = Path(tmp) / f"{shape}_{names}.txt"
+                text = write_roster(path, names, shape)
+                if args.check and names == args.names:
+                    check_output(args.binary, path, text)
+                del text
+                figures[names] = measure(args.binary, path, args.runs)
+                path.unlink()
+                f = figures[names]
+                rows.append((f"{shape} names, {names:,} ({f['size']:,} bytes): planner time / "
+                             f"`wc -w` time", f["ratio"], TIME_LIMIT))
+                rows.append((f"{shape} names, {names:,}: peak memory / input size",
+                             f["memory"], MEMORY_LIMIT))
+            growth = figures[args.names * 10]["time"] / figures[args.names]["time"]
+            rows.append((f"{shape} names: time at {args.names * 10:,} / at {args.names:,}",
+                         growth, GROWTH_LIMIT))
 
-        planner, wc, planner_tenth = [], [], []
-        for _ in range(args.runs):
-            planner.append(timed([args.binary], big))
-            wc.append(timed(["wc", "-w"], big))
-            planner_tenth.append(timed([args.binary], small))
-        ratios = [p / w for p, w in zip(planner, wc)]
-        size = big.stat().st_size
-        rss = peak_rss_bytes(args.binary, big)
-
-        print(f"| measure ({args.names:,} names, {size:,} bytes, {args.runs} runs) | figure | limit |")
-        print("|---|---|---|")
-        print(f"| planner time / `wc -w` time, median of alternating runs "
-              f"| {statistics.median(ratios):.2f} | 5 |")
-        print(f"| time at {args.names:,} names / time at {args.names // 10:,} names, medians "
-              f"| {statistics.median(planner) / statistics.median(planner_tenth):.2f} | 12 |")
-        print(f"| peak memory / input size | {rss / size:.2f} | 8 |")
-        if args.bench:
-            print(f"| `plan_day` at 1,000,000 names / at 9 names | {plan_day_ratio(args.bench):.2f} | 2 |")
+    print(f"| measure (medians of {args.runs} alternating runs) | figure | limit |")
+    print("|---|---|---|")
+    for what, figure, limit in rows:
+        print(f"| {what} | {figure:.2f} | {limit:g} |")
+        if figure > limit:
+            over.append(what)
+    if args.bench:
+        print(f"| `plan_day` at 1,000,000 names / at 9 names | {plan_day_ratio(args.bench):.2f} "
+              f"| 2 |")
+    # The limits are set for rosters of a million names and more.
+    if over and args.names >= 1_000_000:
+        print("over the limit: " + "; ".join(over), file=sys.stderr)
 
 
 if __name__ == "__main__":

@@ -28,7 +28,7 @@ inline roster generated_roster(std::size_t names) {
 inline std::wstring generated_input(const roster& r) {
     std::wstring text;
     for (const auto& group : r) {
-        for (const auto& name : group) text += name + L"\n";
+        for (const auto name : group) text.append(name).append(L"\n");
         text += L"0\n";
     }
     return text;

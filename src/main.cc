@@ -6,6 +6,7 @@
 #include <iterator>
 #include <new>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -208,6 +209,10 @@ int main(int argc, char** argv) {
             parse_command_line(console_arguments(argc, argv), console_takes_slash_options()));
     } catch (const std::bad_alloc&) {
         report(L"오류: 메모리가 부족해서 계속할 수 없습니다. 입력한 이름의 수를 줄여 주십시오.");
+    } catch (const std::length_error&) {
+        report(
+            L"오류: 입력한 이름이 너무 많아서 계속할 수 없습니다. 입력한 이름의 수를 줄여 "
+            L"주십시오.");
     } catch (const std::exception&) {
         report(L"오류: 예기치 못한 문제로 실행을 끝냅니다.");
     }

@@ -1,6 +1,10 @@
 #include "name_ctype.h"
 
+#include <algorithm>
+
 bool is_name_separator(wchar_t c) {
+    // Most characters are past the ASCII blanks and outside U+1680..U+3000.
+    if ((c > L' ' && c < L'\u1680') || c > L'\u3000') return false;
     switch (c) {
         case L'\t':
         case L'\n':
@@ -35,12 +39,15 @@ const name_ctype::char_type* name_ctype::do_is(const char_type* lo, const char_t
 
 const name_ctype::char_type* name_ctype::do_scan_is(mask m, const char_type* lo,
                                                     const char_type* hi) const {
+    // Blanks alone are what token readers scan for, a buffer at a time.
+    if (m == space) return std::find_if(lo, hi, is_name_separator);
     while (lo < hi && !do_is(m, *lo)) ++lo;
     return lo;
 }
 
 const name_ctype::char_type* name_ctype::do_scan_not(mask m, const char_type* lo,
                                                      const char_type* hi) const {
+    if (m == space) return std::find_if_not(lo, hi, is_name_separator);
     while (lo < hi && do_is(m, *lo)) ++lo;
     return lo;
 }

@@ -1,29 +1,44 @@
 #include "read_roster.h"
 
+#include <limits>
+#include <stdexcept>
 #include <string>
-#include <utility>
 
 #include "input_status.h"
+#include "token_reader.h"
 
 std::int32_t read_roster(roster& names, std::wistream& in, std::wostream& out) {
     out << roster_prompt << std::endl;
 
+    // Each prompt is written before the next read from `in`, the only
+    // place the user can be waiting; gathering them until then costs one
+    // write per buffer of input instead of two per name.
+    std::wstring prompts;
+    const auto write_prompts = [&] {
+        out.write(prompts.data(), static_cast<std::streamsize>(prompts.size()));
+        prompts.clear();
+    };
+    token_reader tokens(in, write_prompts);
+
     std::int32_t count = 0;
     bool input_over = false;
-    std::wstring token;
+    std::wstring_view token;
     for (std::size_t g = 0; g < job_group_count; ++g) {
         for (;;) {
-            out << job_groups[g] << L": ";
-            if (input_over || !(in >> token)) {
+            prompts.append(job_groups[g]).append(L": ");
+            if (input_over || !tokens.next(token)) {
                 input_over = true;
                 break;
             }
             if (token == group_closer) break;
-            names[g].push_back(std::move(token));
-            token.clear();
+            if (count == std::numeric_limits<std::int32_t>::max())
+                throw std::length_error("read_roster: more names than the count can hold");
+            names[g].push_back(token);
             ++count;
         }
     }
+    if (!input_over) tokens.give_back();
+    write_prompts();
     return count;
 }
 

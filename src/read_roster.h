@@ -16,6 +16,7 @@ inline constexpr std::wstring_view group_closer = L"0";
 // writing the prompts to `out`; returns how many names were appended. Each
 // group ends at the token "0". Once `in` ends or fails no more names are
 // taken: every group still open shows its prompt once and is closed.
+// Throws std::length_error past the most names the count can hold.
 std::int32_t read_roster(roster& names, std::wistream& in, std::wostream& out);
 
 // After read_roster: whether `in` still holds anything but blanks, which

@@ -2,11 +2,10 @@
 #pragma once
 
 #include <array>
-#include <string>
-#include <vector>
 
+#include "name_list.h"
 #include "tables.h"
 
 // List g belongs to job_groups[g]; names keep their entry order and may
 // repeat. It travels with the name count that read_roster returns.
-using roster = std::array<std::vector<std::wstring>, job_group_count>;
+using roster = std::array<name_list, job_group_count>;

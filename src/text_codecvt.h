@@ -1,6 +1,7 @@
 // What the console's converters between wide characters and bytes share.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cwchar>
 #include <locale>
@@ -74,18 +75,27 @@ protected:
                 c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
                 used = 2;
             }
-            char bytes[Encoding::max_length];
-            const int length =
-                (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF ? -1 : encoding().encode(c, bytes);
+            if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+                r = error;
+                break;
+            }
+            // Straight into the output while it has room for the longest
+            // form; near its end through a scratch buffer, to see the length.
+            const bool roomy = to_end - to >= Encoding::max_length;
+            char scratch[Encoding::max_length];
+            const int length = encoding().encode(c, roomy ? to : scratch);
             if (length < 0) {
                 r = error;
                 break;
             }
-            if (to_end - to < length) {
-                r = partial;
-                break;
+            if (!roomy) {
+                if (to_end - to < length) {
+                    r = partial;
+                    break;
+                }
+                std::copy(scratch, scratch + length, to);
             }
-            for (int i = 0; i < length; ++i) *to++ = bytes[i];
+            to += length;
             from += used;
         }
         from_next = from;

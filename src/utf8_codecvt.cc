@@ -9,61 +9,6 @@ constexpr bool utf16 = sizeof(wchar_t) == 2;
 
 }  // namespace
 
-utf8_step decode_utf8(const unsigned char* p, const unsigned char* end, int& length,
-                      char32_t& code_point) {
-    const unsigned char lead = *p;
-    char32_t min;
-    if (lead < 0x80) {
-        length = 1;
-        code_point = lead;
-        return utf8_step::done;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code_point = lead & 0x1Fu;
-        min = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code_point = lead & 0x0Fu;
-        min = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code_point = lead & 0x07u;
-        min = 0x10000;
-    } else {
-        return utf8_step::bad;  // a continuation byte, C0/C1 (always overlong) or F5..FF
-    }
-    for (int i = 1; i < length; ++i) {
-        if (p + i == end) return utf8_step::need_more;
-        if ((p[i] & 0xC0u) != 0x80u) return utf8_step::bad;
-        code_point = (code_point << 6) | (p[i] & 0x3Fu);
-        // Reject as soon as the prefix can only be overlong or out of range,
-        // so a cut-off sequence is never mistaken for a good one.
-        if (i == 1 && ((length == 3 && lead == 0xE0 && p[1] < 0xA0) ||
-                       (length == 3 && lead == 0xED && p[1] >= 0xA0) ||
-                       (length == 4 && lead == 0xF0 && p[1] < 0x90) ||
-                       (length == 4 && lead == 0xF4 && p[1] >= 0x90)))
-            return utf8_step::bad;
-    }
-    if (code_point < min || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF))
-        return utf8_step::bad;
-    return utf8_step::done;
-}
-
-int encode_utf8(char32_t c, char* out) {
-    if (c < 0x80) {
-        out[0] = static_cast<char>(c);
-        return 1;
-    }
-    const int length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-    static constexpr unsigned char lead_mark[] = {0, 0, 0xC0, 0xE0, 0xF0};
-    for (int i = length - 1; i > 0; --i) {
-        out[i] = static_cast<char>(0x80 | (c & 0x3F));
-        c >>= 6;
-    }
-    out[0] = static_cast<char>(lead_mark[length] | c);
-    return length;
-}
-
 std::u32string u32_from_utf8(std::string_view bytes) {
     std::u32string text;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

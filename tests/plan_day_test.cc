@@ -121,7 +121,7 @@ TEST(plan_day_invariants, hold_on_random_rosters) {
         const std::int32_t count = count_names(names);
         std::map<std::wstring, int> entered;
         for (const auto& group : names)
-            for (const auto& n : group) ++entered[n];
+            for (const auto& n : group) ++entered[std::wstring(n)];
 
         std::array<day_plan, 5> by_residue{};
         for (int day = 7; day <= 20; ++day) {
