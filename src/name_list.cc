@@ -11,6 +11,7 @@ void name_list::push_back(std::wstring_view name) {
     constexpr std::size_t most_chars = std::numeric_limits<std::uint32_t>::max();
     if (name.size() > most_chars - chars_.size())
         throw std::length_error("name_list: too many characters for its offsets");
-    chars_.insert(chars_.end(), name.begin(), name.end());
-    ends_.push_back(static_cast<std::uint32_t>(chars_.size()));
+    chars_.append(name.data(), name.size());
+    const auto end = static_cast<std::uint32_t>(chars_.size());
+    ends_.append(&end, 1);
 }

@@ -6,7 +6,8 @@
 #include <initializer_list>
 #include <iterator>
 #include <string_view>
-#include <vector>
+
+#include "growing_array.h"
 
 // A list of names read as views. All the characters sit back to back in
 // one buffer, with one 32-bit end offset per name: a name costs its
@@ -81,7 +82,7 @@ public:
     name_list(std::initializer_list<std::wstring_view> names);
 
     std::size_t size() const { return ends_.size(); }
-    bool empty() const { return ends_.empty(); }
+    bool empty() const { return ends_.size() == 0; }
 
     std::wstring_view operator[](std::size_t i) const {
         const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
@@ -101,6 +102,6 @@ public:
     friend bool operator!=(const name_list& a, const name_list& b) { return !(a == b); }
 
 private:
-    std::vector<wchar_t> chars_;
-    std::vector<std::uint32_t> ends_;
+    growing_array<wchar_t> chars_;
+    growing_array<std::uint32_t> ends_;
 };

@@ -1,5 +1,6 @@
 #include "read_roster.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -7,25 +8,56 @@
 #include "input_status.h"
 #include "token_reader.h"
 
+namespace {
+
+// The group prompts not yet written. Each must be out before the next read
+// from the input, the only place the user can be waiting; gathering them
+// until then costs a write per buffer of input instead of two per name.
+class pending_prompts {
+public:
+    explicit pending_prompts(std::wostream& out) : out_(out) {}
+
+    void add(std::size_t group) {
+        if (group != group_) {
+            write();
+            group_ = group;
+            const std::wstring prompt = std::wstring(job_groups[group]) + L": ";
+            block_.clear();
+            for (std::size_t i = 0; i < prompts_per_block; ++i) block_ += prompt;
+        }
+        ++count_;
+    }
+
+    void write() {
+        const std::size_t prompt_size = block_.size() / prompts_per_block;
+        for (; count_ > 0; count_ -= std::min(count_, prompts_per_block)) {
+            const std::size_t n = std::min(count_, prompts_per_block);
+            out_.write(block_.data(), static_cast<std::streamsize>(n * prompt_size));
+        }
+    }
+
+private:
+    static constexpr std::size_t prompts_per_block = 1024;
+
+    std::wostream& out_;
+    std::size_t group_ = job_group_count;  // none yet
+    std::size_t count_ = 0;
+    std::wstring block_;  // the group's prompt, prompts_per_block times
+};
+
+}  // namespace
+
 std::int32_t read_roster(roster& names, std::wistream& in, std::wostream& out) {
     out << roster_prompt << std::endl;
 
-    // Each prompt is written before the next read from `in`, the only
-    // place the user can be waiting; gathering them until then costs one
-    // write per buffer of input instead of two per name.
-    std::wstring prompts;
-    const auto write_prompts = [&] {
-        out.write(prompts.data(), static_cast<std::streamsize>(prompts.size()));
-        prompts.clear();
-    };
-    token_reader tokens(in, write_prompts);
-
+    pending_prompts prompts(out);
+    token_reader tokens(in, [&] { prompts.write(); });
     std::int32_t count = 0;
     bool input_over = false;
     std::wstring_view token;
     for (std::size_t g = 0; g < job_group_count; ++g) {
         for (;;) {
-            prompts.append(job_groups[g]).append(L": ");
+            prompts.add(g);
             if (input_over || !tokens.next(token)) {
                 input_over = true;
                 break;
@@ -38,7 +70,7 @@ std::int32_t read_roster(roster& names, std::wistream& in, std::wostream& out) {
         }
     }
     if (!input_over) tokens.give_back();
-    write_prompts();
+    prompts.write();
     return count;
 }
 

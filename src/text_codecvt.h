@@ -16,6 +16,12 @@
 //     the number of bytes written for `c` (at most max_length), or -1 when
 //     the encoding cannot hold it;
 //   static constexpr int max_length;
+// and may supply quick paths over runs of common characters, which stop
+// at anything they do not handle (the defaults handle nothing):
+//   void decode_run(const unsigned char*& p, const unsigned char* end,
+//                   wchar_t*& to, wchar_t* to_end) const;
+//   void encode_run(const wchar_t*& from, const wchar_t* from_end,
+//                   char*& to, char* to_end) const;
 // Wide characters are UTF-16 where wchar_t has 16 bits, UTF-32 otherwise.
 // A character cut off at the end of the bytes given is left unconsumed
 // (partial), so a reader can complete it with the next bytes.
@@ -31,6 +37,8 @@ protected:
         const auto end = reinterpret_cast<const unsigned char*>(from_end);
         result r = ok;
         while (p < end) {
+            encoding().decode_run(p, end, to, to_end);
+            if (p == end) break;
             char32_t c = 0;
             const int length = encoding().decode(p, end, c);
             if (length <= 0) {
@@ -60,6 +68,8 @@ protected:
                   char*& to_next) const override {
         result r = ok;
         while (from < from_end) {
+            encoding().encode_run(from, from_end, to, to_end);
+            if (from == from_end) break;
             auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(*from));
             std::ptrdiff_t used = 1;
             if (wide_is_utf16 && c >= 0xD800 && c <= 0xDBFF) {
@@ -126,6 +136,9 @@ protected:
     int do_encoding() const noexcept override { return 0; }
     bool do_always_noconv() const noexcept override { return false; }
     int do_max_length() const noexcept override { return Encoding::max_length; }
+
+    void decode_run(const unsigned char*&, const unsigned char*, wchar_t*&, wchar_t*) const {}
+    void encode_run(const wchar_t*&, const wchar_t*, char*&, char*) const {}
 
 private:
     static constexpr bool wide_is_utf16 = sizeof(wchar_t) == 2;

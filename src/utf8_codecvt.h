@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "text_codecvt.h"
 
@@ -68,6 +69,56 @@ inline int encode_utf8(char32_t c, char* out) {
     return length;
 }
 
+// The quick path of the converters' loops, for the characters names are
+// made of. Decodes from `p` the characters of one to three bytes, up to the
+// first that is not one of them (four bytes, cut off at `end`, or not
+// UTF-8) or until `to` is full, advancing both; what stops it is left for
+// decode_utf8 to take or reject.
+inline void decode_utf8_run(const unsigned char*& p, const unsigned char* end, wchar_t*& to,
+                            wchar_t* to_end) {
+    const auto continues = [](unsigned char b) { return (b & 0xC0u) == 0x80u; };
+    while (p < end && to < to_end) {
+        const unsigned lead = p[0];
+        if (lead < 0x80) {
+            *to++ = static_cast<wchar_t>(lead);
+            p += 1;
+        } else if (lead >= 0xC2 && lead < 0xE0 && end - p >= 2 && continues(p[1])) {
+            *to++ = static_cast<wchar_t>((lead & 0x1Fu) << 6 | (p[1] & 0x3Fu));
+            p += 2;
+        } else if (lead >= 0xE0 && lead < 0xF0 && end - p >= 3 && continues(p[1]) &&
+                   continues(p[2])) {
+            const char32_t c = (lead & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+            if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return;  // overlong, a surrogate
+            *to++ = static_cast<wchar_t>(c);
+            p += 3;
+        } else {
+            return;
+        }
+    }
+}
+
+// The same for encoding: the characters below U+10000 but the surrogates,
+// while `to` has room for three bytes.
+inline void encode_utf8_run(const wchar_t*& from, const wchar_t* from_end, char*& to,
+                            char* to_end) {
+    while (from < from_end && to_end - to >= 3) {
+        const auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(*from));
+        if (c < 0x80) {
+            *to++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *to++ = static_cast<char>(0xC0 | c >> 6);
+            *to++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0xD800 || (c > 0xDFFF && c < 0x10000)) {
+            *to++ = static_cast<char>(0xE0 | c >> 12);
+            *to++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            *to++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            return;
+        }
+        ++from;
+    }
+}
+
 // Well-formed UTF-8 only: overlong forms, encoded surrogates, code points
 // past U+10FFFF and stray bytes are errors.
 class utf8_codecvt : public text_codecvt<utf8_codecvt> {
@@ -82,6 +133,13 @@ public:
         return s == utf8_step::done ? length : s == utf8_step::need_more ? 0 : -1;
     }
     int encode(char32_t c, char* out) const { return encode_utf8(c, out); }
+    void decode_run(const unsigned char*& p, const unsigned char* end, wchar_t*& to,
+                    wchar_t* to_end) const {
+        decode_utf8_run(p, end, to, to_end);
+    }
+    void encode_run(const wchar_t*& from, const wchar_t* from_end, char*& to, char* to_end) const {
+        encode_utf8_run(from, from_end, to, to_end);
+    }
 };
 
 // Whole strings, for file names, arguments and terminal lines: bytes that
