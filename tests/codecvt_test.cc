@@ -1,7 +1,10 @@
 // The byte encodings of the console: UTF-8, UTF-16 and code page 949.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "cp949_codecvt.h"
 #include "utf16_codecvt.h"
@@ -79,6 +82,163 @@ TEST(utf8_codecvt, never_splits_a_character_over_a_full_buffer) {
     } else {
         EXPECT_EQ(d.result, cvt::ok);
         EXPECT_EQ(d.text, emoji);
+    }
+}
+
+// Unicode's table of well-formed UTF-8 (Table 3-7): the allowed range of
+// each byte, by the range the first byte is in.
+struct well_formed_row {
+    unsigned char first_low, first_high;
+    std::vector<std::pair<unsigned char, unsigned char>> rest;
+};
+const std::vector<well_formed_row> well_formed = {
+    {0x00, 0x7F, {}},
+    {0xC2, 0xDF, {{0x80, 0xBF}}},
+    {0xE0, 0xE0, {{0xA0, 0xBF}, {0x80, 0xBF}}},
+    {0xE1, 0xEC, {{0x80, 0xBF}, {0x80, 0xBF}}},
+    {0xED, 0xED, {{0x80, 0x9F}, {0x80, 0xBF}}},
+    {0xEE, 0xEF, {{0x80, 0xBF}, {0x80, 0xBF}}},
+    {0xF0, 0xF0, {{0x90, 0xBF}, {0x80, 0xBF}, {0x80, 0xBF}}},
+    {0xF1, 0xF3, {{0x80, 0xBF}, {0x80, 0xBF}, {0x80, 0xBF}}},
+    {0xF4, 0xF4, {{0x80, 0x8F}, {0x80, 0xBF}, {0x80, 0xBF}}},
+};
+
+// What a converter must do with `bytes` and room for `room` wide
+// characters, worked out from the table a character at a time.
+converted expected_decoding(const std::string& bytes, std::size_t room) {
+    converted want{cvt::ok, 0, {}};
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        const auto row = std::find_if(well_formed.begin(), well_formed.end(), [&](const auto& r) {
+            return *p >= r.first_low && *p <= r.first_high;
+        });
+        if (row == well_formed.end()) return want.result = cvt::error, want;
+        char32_t c = row->rest.empty() ? *p : *p & (0x3F >> row->rest.size());
+        for (std::size_t i = 0; i < row->rest.size(); ++i) {
+            if (p + 1 + i == end) return want.result = cvt::partial, want;
+            const unsigned char b = p[1 + i];
+            if (b < row->rest[i].first || b > row->rest[i].second)
+                return want.result = cvt::error, want;
+            c = c << 6 | (b & 0x3F);
+        }
+        const std::size_t units = sizeof(wchar_t) == 2 && c >= 0x10000 ? 2 : 1;
+        if (want.text.size() + units > room) return want.result = cvt::partial, want;
+        if (units == 2) {
+            want.text += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+            want.text += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            want.text += static_cast<wchar_t>(c);
+        }
+        p += 1 + row->rest.size();
+        want.consumed =
+            static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(bytes.data()));
+    }
+    return want;
+}
+
+// Text made of the pieces where decoders go wrong: every length, the edges
+// of the table's ranges, stray and cut-off bytes.
+std::string tricky_utf8(std::mt19937& rng) {
+    static const std::vector<std::string> pieces = {"a",
+                                                    " ",
+                                                    "\n",
+                                                    "\x7f",
+                                                    "\xc2\x80",
+                                                    "\xdf\xbf",
+                                                    "\xc1\xbf",
+                                                    "\xc0\x80",
+                                                    "\xe0\xa0\x80",
+                                                    "\xe0\x9f\xbf",
+                                                    "\xea\xb0\x80",
+                                                    "\xed\x9e\xa3",
+                                                    "\xed\x9f\xbf",
+                                                    "\xed\xa0\x80",
+                                                    "\xee\x80\x80",
+                                                    "\xef\xbf\xbf",
+                                                    "\xf0\x90\x80\x80",
+                                                    "\xf0\x8f\xbf\xbf",
+                                                    "\xf4\x8f\xbf\xbf",
+                                                    "\xf4\x90\x80\x80",
+                                                    "\xf5\x80\x80\x80",
+                                                    "\x80",
+                                                    "\xbf",
+                                                    "\xff",
+                                                    "\xea",
+                                                    "\xea\xb0",
+                                                    "\xf0\x9f\x98"};
+    // Mostly the characters of names, so runs get long before a piece stops them.
+    static const std::string common[] = {"a", "\xea\xb0\x80", "\xed\x9e\xa3"};  // a, 가, 힣
+    std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+    std::string text;
+    for (int n = std::uniform_int_distribution<int>(0, 16)(rng); n > 0; --n) {
+        text += common[rng() % 3];
+        if (rng() % 10 < 3) text += pieces[pick(rng)];
+    }
+    return text;
+}
+
+TEST(utf8_codecvt, quick_path_agrees_with_the_table_of_well_formed_bytes) {
+    std::mt19937 rng(20261222);
+    const utf8_codecvt utf8;
+    for (int trial = 0; trial < 20000; ++trial) {
+        const std::string bytes = tricky_utf8(rng);
+        const std::size_t room = std::uniform_int_distribution<std::size_t>(1, 40)(rng);
+        const converted got = decode(utf8, bytes, room);
+        const converted want = expected_decoding(bytes, room);
+        ASSERT_EQ(got.text, want.text) << testing::PrintToString(bytes) << " room " << room;
+        ASSERT_EQ(got.consumed, want.consumed) << testing::PrintToString(bytes);
+        ASSERT_EQ(got.result, want.result) << testing::PrintToString(bytes) << " room " << room;
+    }
+}
+
+TEST(utf8_codecvt, quick_path_encodes_as_each_character_alone_does) {
+    std::mt19937 rng(7);
+    const utf8_codecvt utf8;
+    // Code points from each length's edges and, with 32-bit wide characters,
+    // surrogates and one past the last. (Where wide characters are UTF-16,
+    // surrogates pair up instead, as tested above.)
+    std::vector<char32_t> points = {0x41, 0x7F, 0x80, 0x7FF, 0x800, 0xAC00, 0xD7FF, 0xE000, 0xFFFF};
+    if (sizeof(wchar_t) == 4)
+        points.insert(points.end(),
+                      {0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0x10000, 0x1F600, 0x10FFFF, 0x110000});
+    std::uniform_int_distribution<std::size_t> pick(0, points.size() - 1);
+    for (int trial = 0; trial < 20000; ++trial) {
+        std::wstring text;
+        for (int n = std::uniform_int_distribution<int>(0, 12)(rng); n > 0; --n)
+            text += static_cast<wchar_t>(points[pick(rng) % (rng() % 3 == 0 ? points.size() : 7)]);
+        const std::size_t room = std::uniform_int_distribution<std::size_t>(1, 40)(rng);
+
+        std::mbstate_t state{};
+        std::string out(room, '\0');
+        const wchar_t* from_next = nullptr;
+        char* to_next = nullptr;
+        const auto r = utf8.out(state, text.data(), text.data() + text.size(), from_next,
+                                out.data(), out.data() + out.size(), to_next);
+
+        // Character by character: encoded whole while it fits, a surrogate
+        // or a point past U+10FFFF an error.
+        std::string want;
+        std::size_t taken = 0;
+        auto want_result = cvt::ok;
+        for (; taken < text.size(); ++taken) {
+            const auto c = static_cast<char32_t>(text[taken]);
+            if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+                want_result = cvt::error;
+                break;
+            }
+            char bytes[4];
+            const int length = encode_utf8(c, bytes);
+            if (want.size() + static_cast<std::size_t>(length) > room) {
+                want_result = cvt::partial;
+                break;
+            }
+            want.append(bytes, static_cast<std::size_t>(length));
+        }
+        const std::string got(out.data(), to_next);
+        ASSERT_EQ(got, want) << "room " << room;
+        ASSERT_EQ(static_cast<std::size_t>(from_next - text.data()), taken);
+        ASSERT_EQ(r, want_result);
     }
 }
 

@@ -277,6 +277,10 @@ class command_lines(unittest.TestCase):
 
 ZEROS = "0 0 0 0 0 0\n"
 MANY_NAMES = " ".join(f"n{i}" for i in range(300_000)) + " " + ZEROS
+# A million names of one character each, Hangul and ASCII, over all six groups.
+ONE_CHARACTER_NAMES = "".join(
+    "\n".join(chr(0xAC00 + i % 11172) if i % 7 else chr(0x41 + i % 26)
+               for i in range(g, 1_000_000, 6)) + "\n0\n" for g in range(6))
 
 # What was typed, the status it must end with, and the text read before a
 # fault (all of it when there is none): the report is the model's for that.
@@ -292,6 +296,7 @@ HOSTILE = [
     ("an encoded surrogate", b"A \xed\xa0\x80 0 " + ZEROS.encode(), 1, "A "),
     ("a character cut off by the end", "A 가 ".encode() + b"\xeb\x82", 1, "A 가 "),
     ("300,000 names in one group", MANY_NAMES.encode(), 0, MANY_NAMES),
+    ("1,000,000 one-character names", ONE_CHARACTER_NAMES.encode(), 0, ONE_CHARACTER_NAMES),
 ]
 
 

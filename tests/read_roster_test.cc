@@ -4,9 +4,11 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "decoding_input_buf.h"
 #include "name_ctype.h"
+#include "piece_buf.h"
 
 namespace {
 
@@ -111,6 +113,34 @@ TEST(read_roster, a_name_that_runs_into_bad_bytes_is_not_taken) {
         EXPECT_EQ(fed.buf.status().reason, input_status::stop::undecodable) << typed;
         EXPECT_EQ(out.str(), prompt_line + L"궁수: " + all_once) << typed;
     }
+}
+
+TEST(read_roster, every_prompt_is_out_before_the_read_that_waits_for_its_answer) {
+    // One line a read, as typed at a terminal; several tokens to a line.
+    const std::vector<std::wstring> lines = {L"A B\n", L"0\n", L"C 0 0\n", L"D\n", L"0 0 0\n"};
+    piece_buf buf(lines);
+    std::wistream in(&buf);
+    std::wostringstream out;
+    std::vector<std::wstring> at_each_read;
+    buf.on_read = [&] { at_each_read.push_back(out.str()); };
+    roster names;
+    EXPECT_EQ(read_roster(names, in, out), 4);
+
+    // Before line i is read, the answers of lines 0..i-1 have each had their
+    // prompt, and so has the token line i starts with.
+    std::vector<std::wstring> want;
+    std::wstring shown = prompt_line;
+    std::size_t group = 0;
+    for (const std::wstring& line : lines) {
+        want.push_back(shown + std::wstring(job_groups[group]) + L": ");
+        std::wistringstream tokens(line);
+        for (std::wstring token; tokens >> token;) {
+            shown += std::wstring(job_groups[group]) + L": ";
+            if (token == L"0") ++group;
+        }
+    }
+    EXPECT_EQ(at_each_read, want);
+    EXPECT_EQ(out.str(), shown);
 }
 
 TEST(unused_input_ahead, tells_what_roster_entry_left) {
