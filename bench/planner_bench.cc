@@ -1,9 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include <locale>
 #include <sstream>
 #include <streambuf>
 
 #include "day_report.h"
+#include "name_ctype.h"
 #include "plan_day.h"
 #include "read_roster.h"
 #include "roster_gen.h"
@@ -33,8 +35,11 @@ void run_typed_roster(benchmark::State& state, bool with_report) {
         generated_input(generated_roster(static_cast<std::size_t>(state.range(0))));
     null_wbuf sink;
     std::wostream out(&sink);
+    // Blanks as the console has them.
+    const std::locale blanks(std::locale::classic(), new name_ctype);
     for (auto _ : state) {
         std::wistringstream in(text);
+        in.imbue(blanks);
         roster names;
         const std::int32_t count = read_roster(names, in, out);
         if (with_report) benchmark::DoNotOptimize(report_period(out, names, count));
