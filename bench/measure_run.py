@@ -36,13 +36,15 @@ def name(rng, shape):
 
 
 def write_roster(path, names, shape, seed=7):
-    rng = random.Random(seed)
-    groups = [[] for _ in range(6)]
-    for i in range(names):
-        groups[i % 6].append(name(rng, shape))
-    text = "".join("".join(n + "\n" for n in g) + "0\n" for g in groups)
-    path.write_text(text, encoding="utf-8")
-    return text
+    """Writes the roster group by group, so ten million names need little memory."""
+    with open(path, "w", encoding="utf-8") as out:
+        for g in range(6):
+            rng = random.Random(seed * 6 + g)
+            count = len(range(g, names, 6))  # name i goes to group i mod 6
+            for start in range(0, count, 100_000):
+                out.write("".join(name(rng, shape) + "\n"
+                                  for _ in range(min(100_000, count - start))))
+            out.write("0\n")
 
 
 def timed(cmd, path):
@@ -123,10 +125,9 @@ def main():
             figures = {}
             for names in (args.names, args.names * 10):
                 path = Path(tmp) / f"{shape}_{names}.txt"
-                text = write_roster(path, names, shape)
+                write_roster(path, names, shape)
                 if args.check and names == args.names:
-                    check_output(args.binary, path, text)
-                del text
+                    check_output(args.binary, path, path.read_text(encoding="utf-8"))
                 figures[names] = measure(args.binary, path, args.runs)
                 path.unlink()
                 f = figures[names]
