@@ -76,7 +76,7 @@ class piped_runs(unittest.TestCase):
                 tokens = tokens[: rng.randint(0, len(tokens))]
             text = "".join(t + rng.choice(separators) for t in tokens)
             result = run(text.encode("utf-8"))
-            self.assertEqual(result.returncode, 0, text)
+            self.assertEqual(result.returncode, 0, f"{text!r}, stderr {result.stderr!r}")
             self.assertEqual(result.stderr, b"", text)
             self.assertEqual(result.stdout.decode(OUT), model.full_output(text), text)
 
