@@ -2,10 +2,12 @@
 // as a pipe or a terminal does, and can fail part way.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 class piece_buf : public std::wstreambuf {
