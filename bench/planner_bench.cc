@@ -4,10 +4,10 @@
 #include <sstream>
 #include <streambuf>
 
-#include "day_report.h"
-#include "name_ctype.h"
-#include "plan_day.h"
-#include "read_roster.h"
+#include "core/day_report.h"
+#include "text/name_ctype.h"
+#include "core/plan_day.h"
+#include "core/read_roster.h"
 #include "roster_gen.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "roster.h"
+#include "core/roster.h"
 
 inline std::wstring generated_name(std::mt19937& rng) {
     std::uniform_int_distribution<int> syllable(0xAC00, 0xD7A3);

@@ -11,11 +11,11 @@
 #include <sstream>
 #include <string>
 
-#include "day_report.h"
-#include "decoding_input_buf.h"
-#include "name_ctype.h"
-#include "plan_day.h"
-#include "read_roster.h"
+#include "core/day_report.h"
+#include "text/decoding_input_buf.h"
+#include "text/name_ctype.h"
+#include "core/plan_day.h"
+#include "core/read_roster.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes src/cp949_table.inc: code page 949 (Unified Hangul Code) to Unicode.
+"""Writes src/text/cp949_table.inc: code page 949 (Unified Hangul Code) to Unicode.
 
-Usage: make_cp949_table.py > src/cp949_table.inc
+Usage: make_cp949_table.py > src/text/cp949_table.inc
 
 One row per lead byte 0x81..0xFE, one entry per trail byte 0x41..0xFE; 0
 marks a pair that is not a character. Single bytes 0x00..0x7F are ASCII and

@@ -11,12 +11,12 @@
 #include <string_view>
 
 #include "command_line.h"
-#include "console.h"
-#include "day_report.h"
-#include "plan_day.h"
-#include "read_roster.h"
-#include "roster.h"
-#include "utf8_codecvt.h"
+#include "console/console.h"
+#include "core/day_report.h"
+#include "core/plan_day.h"
+#include "core/read_roster.h"
+#include "core/roster.h"
+#include "text/utf8_codecvt.h"
 
 namespace {
 

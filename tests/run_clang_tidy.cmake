@@ -1,6 +1,6 @@
 # Runs clang-tidy with the project's .clang-tidy over the program's sources
 # (the POSIX build's: the Windows layer needs the cross compiler's headers).
-file(GLOB sources ${SOURCE_DIR}/src/*.cc)
+file(GLOB_RECURSE sources ${SOURCE_DIR}/src/*.cc)
 list(FILTER sources EXCLUDE REGEX "-win32\\.cc$")
 execute_process(COMMAND ${CLANG_TIDY} -p ${BUILD_DIR} --quiet ${sources}
                 RESULT_VARIABLE status)

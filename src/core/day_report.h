@@ -1,0 +1,17 @@
+// The printed plan: one block of eleven lines per day of the period.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+#include "core/plan_day.h"
+#include "core/roster.h"
+#include "core/tables.h"
+
+// Writes the block for day `day` of November; `total_score` already
+// includes this day. Numbers use the stream's locale, so a total of four
+// or more digits gets that locale's thousands separator.
+void print_day(std::wostream& out, int day, const day_plan& plan, std::int32_t total_score);
+
+// Plans and prints every day of the period; returns the final total.
+std::int32_t report_period(std::wostream& out, const roster& names, std::int32_t name_count);

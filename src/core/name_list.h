@@ -1,0 +1,107 @@
+// One job group's names in entry order, stored compactly.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <string_view>
+
+#include "core/growing_array.h"
+
+// A list of names read as views. All the characters sit back to back in
+// one buffer, with one 32-bit end offset per name: a name costs its
+// characters and four bytes, not a string object and a heap block each,
+// which is what lets rosters of millions of short names fit in a small
+// multiple of their input. A view stays valid until the list changes.
+class name_list {
+public:
+    using value_type = std::wstring_view;
+    using size_type = std::size_t;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = std::wstring_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::wstring_view;
+
+        const_iterator() = default;
+        const_iterator(const name_list* list, std::size_t index) : list_(list), index_(index) {}
+
+        std::wstring_view operator*() const { return (*list_)[index_]; }
+        std::wstring_view operator[](difference_type n) const { return *(*this + n); }
+        const_iterator& operator++() { return *this += 1; }
+        const_iterator operator++(int) {
+            const const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        const_iterator& operator--() { return *this -= 1; }
+        const_iterator operator--(int) {
+            const const_iterator before = *this;
+            --*this;
+            return before;
+        }
+        const_iterator& operator+=(difference_type n) {
+            index_ = static_cast<std::size_t>(static_cast<difference_type>(index_) + n);
+            return *this;
+        }
+        const_iterator& operator-=(difference_type n) { return *this += -n; }
+        friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+        friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+        friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+            return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) {
+            return a.index_ == b.index_;
+        }
+        friend bool operator!=(const const_iterator& a, const const_iterator& b) {
+            return !(a == b);
+        }
+        friend bool operator<(const const_iterator& a, const const_iterator& b) {
+            return a.index_ < b.index_;
+        }
+        friend bool operator>(const const_iterator& a, const const_iterator& b) { return b < a; }
+        friend bool operator<=(const const_iterator& a, const const_iterator& b) {
+            return !(b < a);
+        }
+        friend bool operator>=(const const_iterator& a, const const_iterator& b) {
+            return !(a < b);
+        }
+
+    private:
+        const name_list* list_ = nullptr;
+        std::size_t index_ = 0;
+    };
+    using iterator = const_iterator;
+
+    name_list() = default;
+    name_list(std::initializer_list<std::wstring_view> names);
+
+    std::size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.size() == 0; }
+
+    std::wstring_view operator[](std::size_t i) const {
+        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+        return {chars_.data() + begin, ends_[i] - begin};
+    }
+
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    // Throws std::length_error when one list would hold more characters
+    // than its offsets can count (about four thousand million).
+    void push_back(std::wstring_view name);
+
+    friend bool operator==(const name_list& a, const name_list& b) {
+        return a.ends_ == b.ends_ && a.chars_ == b.chars_;
+    }
+    friend bool operator!=(const name_list& a, const name_list& b) { return !(a == b); }
+
+private:
+    growing_array<wchar_t> chars_;
+    growing_array<std::uint32_t> ends_;
+};

@@ -1,0 +1,94 @@
+#include "core/plan_day.h"
+
+namespace {
+
+// How far into each group's list today's plan has taken names. The plan
+// only ever consumes names from the front of a list, so cursors replace a
+// copy of the roster and a day costs the same whatever the roster's size.
+using cursors = std::array<std::size_t, job_group_count>;
+
+bool take_front(const roster& names, cursors& taken, std::size_t group, std::wstring_view& slot) {
+    if (taken[group] >= names[group].size()) return false;
+    slot = names[group][taken[group]++];
+    return true;
+}
+
+// Walks the names the matching pass left, in leftover order: group 5's
+// first, then 4's, ... 0's last, each group in entry order.
+class leftover_list {
+public:
+    leftover_list(const roster& names, const cursors& taken)
+        : names_(names), group_(job_group_count - 1), index_(taken[group_]), taken_(taken) {
+        skip_spent_groups();
+    }
+
+    bool empty() const { return exhausted_; }
+
+    std::wstring_view pop() {
+        std::wstring_view name = names_[group_][index_++];
+        skip_spent_groups();
+        return name;
+    }
+
+private:
+    void skip_spent_groups() {
+        while (index_ >= names_[group_].size()) {
+            if (group_ == 0) {
+                exhausted_ = true;
+                return;
+            }
+            --group_;
+            index_ = taken_[group_];
+        }
+    }
+
+    const roster& names_;
+    std::size_t group_;
+    std::size_t index_;
+    const cursors& taken_;
+    bool exhausted_ = false;
+};
+
+}  // namespace
+
+std::size_t slot_group(int day, std::size_t slot) {
+    return (static_cast<std::size_t>(day) + slot) % rotating_groups;
+}
+
+day_plan plan_day(const roster& names, std::int32_t name_count, int day) {
+    day_plan plan;
+    plan.score = base_score;
+    std::array<bool, mission_count> filled{};
+    cursors taken{};
+    std::int32_t remaining = name_count;
+
+    // Matching pass, highest slot first. It stops while one name is still
+    // unplaced: that last name goes through the leftover list instead.
+    for (std::size_t k = mission_count; k-- > 0;) {
+        if (remaining <= 1) break;
+        const std::size_t g = slot_group(day, k);
+        const bool matched =
+            take_front(names, taken, g, plan.slots[k]) ||
+            (takes_substitute(g) && take_front(names, taken, substitute_group, plan.slots[k]));
+        if (matched) {
+            filled[k] = true;
+            --remaining;
+            plan.score += match_points;
+        }
+    }
+
+    // Fill pass: leftover names first, job-group labels once they run out.
+    // Leftovers beyond the free slots are simply not used today.
+    leftover_list leftovers(names, taken);
+    for (std::size_t k = mission_count; k-- > 0;) {
+        if (filled[k]) continue;
+        if (!leftovers.empty()) {
+            plan.slots[k] = leftovers.pop();
+            plan.score += leftover_points;
+        } else {
+            plan.slots[k] = job_groups[slot_group(day, k)];
+            plan.score += placeholder_points;
+        }
+    }
+    return plan;
+}

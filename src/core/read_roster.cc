@@ -1,0 +1,94 @@
+#include "core/read_roster.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "text/input_status.h"
+#include "core/token_reader.h"
+
+namespace {
+
+// The group prompts not yet written. Each must be out before the next read
+// from the input, the only place the user can be waiting; gathering them
+// until then costs a write per buffer of input instead of two per name.
+class pending_prompts {
+public:
+    explicit pending_prompts(std::wostream& out) : out_(out) {}
+
+    void add(std::size_t group) {
+        if (group != group_) {
+            write();
+            group_ = group;
+            const std::wstring prompt = std::wstring(job_groups[group]) + L": ";
+            block_.clear();
+            for (std::size_t i = 0; i < prompts_per_block; ++i) block_ += prompt;
+        }
+        ++count_;
+    }
+
+    void write() {
+        const std::size_t prompt_size = block_.size() / prompts_per_block;
+        for (; count_ > 0; count_ -= std::min(count_, prompts_per_block)) {
+            const std::size_t n = std::min(count_, prompts_per_block);
+            out_.write(block_.data(), static_cast<std::streamsize>(n * prompt_size));
+        }
+    }
+
+private:
+    static constexpr std::size_t prompts_per_block = 1024;
+
+    std::wostream& out_;
+    std::size_t group_ = job_group_count;  // none yet
+    std::size_t count_ = 0;
+    std::wstring block_;  // the group's prompt, prompts_per_block times
+};
+
+}  // namespace
+
+std::int32_t read_roster(roster& names, std::wistream& in, std::wostream& out) {
+    out << roster_prompt << std::endl;
+
+    pending_prompts prompts(out);
+    token_reader tokens(in, [&] { prompts.write(); });
+    std::int32_t count = 0;
+    bool input_over = false;
+    std::wstring_view token;
+    for (std::size_t g = 0; g < job_group_count; ++g) {
+        for (;;) {
+            prompts.add(g);
+            if (input_over || !tokens.next(token)) {
+                input_over = true;
+                break;
+            }
+            if (token == group_closer) break;
+            if (count == std::numeric_limits<std::int32_t>::max())
+                throw std::length_error("read_roster: more names than the count can hold");
+            names[g].push_back(token);
+            ++count;
+        }
+    }
+    if (!input_over) tokens.give_back();
+    prompts.write();
+    return count;
+}
+
+bool unused_input_ahead(std::wistream& in, bool may_read) {
+    if (!in) return false;  // roster entry read to the end, or stopped at a fault
+    std::wstreambuf* buf = in.rdbuf();
+    const auto& ctype = std::use_facet<std::ctype<wchar_t>>(in.getloc());
+    try {
+        for (;;) {
+            if (!may_read && buf->in_avail() <= 0) return false;
+            const auto c = buf->sgetc();
+            if (std::wstreambuf::traits_type::eq_int_type(c, std::wstreambuf::traits_type::eof()))
+                return false;
+            if (!ctype.is(std::ctype_base::space, std::wstreambuf::traits_type::to_char_type(c)))
+                return true;
+            buf->sbumpc();
+        }
+    } catch (const input_fault&) {
+        return true;  // bytes that are not text are left over too
+    }
+}

@@ -1,0 +1,200 @@
+#include "text/decoding_input_buf.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+constexpr std::size_t byte_buffer_size = std::size_t{64} * 1024;
+constexpr std::size_t char_buffer_size = std::size_t{16} * 1024;
+constexpr wchar_t ctrl_z = L'\x1A';
+
+// Up to the first byte that is not ASCII, where the encodings part ways.
+const char* first_non_ascii(const char* begin, const char* end) {
+    return std::find_if(begin, end, [](char c) { return (c & 0x80) != 0; });
+}
+
+// How many bytes of [from, to) are text for `cvt`; a character cut off at
+// `to` counts as text when more bytes may still complete it.
+std::size_t text_length(const std::codecvt<wchar_t, char, std::mbstate_t>& cvt, const char* from,
+                        const char* to, bool more_to_come) {
+    const char* const begin = from;
+    wchar_t scratch[512];
+    std::mbstate_t state{};
+    while (from < to) {
+        const char* from_next = from;
+        wchar_t* to_next = scratch;
+        const auto r = cvt.in(state, from, to, from_next, scratch, std::end(scratch), to_next);
+        if (r == std::codecvt_base::noconv) break;
+        if (r == std::codecvt_base::error) {
+            from = from_next;
+            break;
+        }
+        if (from_next == from && to_next == scratch) {  // cut off at `to`
+            if (more_to_come) from = to;
+            break;
+        }
+        from = from_next;
+    }
+    return static_cast<std::size_t>(from - begin);
+}
+
+bool reads_whole(const std::codecvt<wchar_t, char, std::mbstate_t>& cvt, const char* from,
+                 const char* to, bool more_to_come) {
+    return text_length(cvt, from, to, more_to_come) == static_cast<std::size_t>(to - from);
+}
+
+}  // namespace
+
+decoding_input_buf::decoding_input_buf(byte_reader reader, decoding_rules rules,
+                                       std::wostream* flush_before_read)
+    : reader_(std::move(reader)),
+      rules_(rules),
+      flush_before_read_(flush_before_read),
+      bytes_(byte_buffer_size),
+      chars_(char_buffer_size) {}
+
+// False while the bytes on hand may still be the start of a byte-order
+// mark. Without a mark and under the CP949 rule, ASCII is passed on
+// undecided (it reads the same either way) up to the first other byte.
+bool decoding_input_buf::choose_encoding() {
+    const char* begin = bytes_.data() + bytes_begin_;
+    const char* end = bytes_.data() + bytes_end_;
+    if (!mark_checked_) {
+        static constexpr std::pair<std::string_view, text_encoding> marks[] = {
+            {"\xEF\xBB\xBF", text_encoding::utf8},
+            {"\xFF\xFE", text_encoding::utf16le},
+            {"\xFE\xFF", text_encoding::utf16be},
+        };
+        const std::string_view on_hand(begin, static_cast<std::size_t>(end - begin));
+        for (const auto& [mark, encoding] : marks) {
+            if (on_hand.substr(0, mark.size()) == mark) {
+                status_.encoding = encoding;
+                codecvt_ = encoding == text_encoding::utf8
+                               ? static_cast<const codecvt_type*>(&utf8_)
+                           : encoding == text_encoding::utf16le ? &utf16le_
+                                                                : &utf16be_;
+                bytes_begin_ += mark.size();
+                mark_checked_ = true;
+                return true;
+            }
+            if (!source_done_ && mark.substr(0, on_hand.size()) == on_hand) return false;
+        }
+        mark_checked_ = true;
+        if (!rules_.cp949_without_mark) codecvt_ = &utf8_;
+    }
+    if (codecvt_ == nullptr) {
+        // What follows a Ctrl-Z is not input, so it has no say.
+        if (rules_.ctrl_z_ends_input) end = std::find(begin, end, '\x1A');
+        const char* first = first_non_ascii(begin, end);
+        if (first != end) {
+            // At least one whole character to judge by, where more may come.
+            if (!source_done_ && end - first < 4) return false;
+            // Whichever reads further; a file with a stray bad byte stays UTF-8.
+            const bool utf8 = text_length(utf8_, first, end, !source_done_) >=
+                              text_length(cp949_, first, end, !source_done_);
+            status_.encoding = utf8 ? text_encoding::utf8 : text_encoding::cp949;
+            codecvt_ = utf8 ? static_cast<const codecvt_type*>(&utf8_) : &cp949_;
+        }
+    }
+    return true;
+}
+
+std::size_t decoding_input_buf::decode_end() const {
+    if (codecvt_ != nullptr) return bytes_end_;
+    const char* first = first_non_ascii(bytes_.data() + bytes_begin_, bytes_.data() + bytes_end_);
+    return static_cast<std::size_t>(first - bytes_.data());
+}
+
+std::size_t decoding_input_buf::decode() {
+    const std::size_t end = decode_end();
+    if (bytes_begin_ == end || bad_bytes_ahead_) return 0;
+    const codecvt_type& cvt = codecvt_ != nullptr ? *codecvt_ : utf8_;  // ASCII: either will do
+    const char* from = bytes_.data() + bytes_begin_;
+    const char* from_next = from;
+    wchar_t* to_next = chars_.data();
+    const auto result = cvt.in(shift_state_, from, bytes_.data() + end, from_next, chars_.data(),
+                               chars_.data() + chars_.size(), to_next);
+    bytes_begin_ += static_cast<std::size_t>(from_next - from);
+    if (result == std::codecvt_base::error || result == std::codecvt_base::noconv)
+        bad_bytes_ahead_ = true;
+    auto made = static_cast<std::size_t>(to_next - chars_.data());
+    if (rules_.ctrl_z_ends_input) {
+        const auto z = std::find(chars_.data(), to_next, ctrl_z);
+        if (z != to_next) {
+            made = static_cast<std::size_t>(z - chars_.data());
+            bytes_begin_ = bytes_end_;
+            source_done_ = true;
+            bad_bytes_ahead_ = false;
+        }
+    }
+    status_.line +=
+        static_cast<std::size_t>(std::count(chars_.data(), chars_.data() + made, L'\n'));
+    return made;
+}
+
+void decoding_input_buf::refill() {
+    if (bytes_begin_ > 0) {
+        std::memmove(bytes_.data(), bytes_.data() + bytes_begin_, bytes_end_ - bytes_begin_);
+        bytes_end_ -= bytes_begin_;
+        bytes_begin_ = 0;
+    }
+    if (bytes_end_ == bytes_.size()) {
+        // A full buffer that still makes no character is not text.
+        bad_bytes_ahead_ = true;
+        return;
+    }
+    if (flush_before_read_ != nullptr) flush_before_read_->flush();
+    const std::ptrdiff_t got = reader_(bytes_.data() + bytes_end_, bytes_.size() - bytes_end_);
+    if (got < 0) {
+        stop(input_status::stop::unreadable);
+    } else if (got == 0) {
+        source_done_ = true;
+    } else {
+        bytes_end_ += static_cast<std::size_t>(got);
+    }
+}
+
+void decoding_input_buf::stop(input_status::stop reason) {
+    status_.reason = reason;
+    if (reason == input_status::stop::undecodable && status_.encoding == text_encoding::utf8) {
+        const char* begin = bytes_.data() + bytes_begin_;
+        const char* end = bytes_.data() + bytes_end_;
+        status_.cp949_likely = begin != end && reads_whole(cp949_, begin, end, !source_done_);
+    }
+}
+
+decoding_input_buf::int_type decoding_input_buf::underflow() {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    setg(nullptr, nullptr, nullptr);
+    for (;;) {
+        if (status_.reason != input_status::stop::none) throw input_fault();
+        if (ended_) return traits_type::eof();
+        if (choose_encoding()) {
+            const std::size_t made = decode();
+            if (made > 0) {
+                setg(chars_.data(), chars_.data(), chars_.data() + made);
+                return traits_type::to_int_type(*gptr());
+            }
+        }
+        if (bad_bytes_ahead_) {
+            stop(input_status::stop::undecodable);
+        } else if (source_done_) {
+            // Bytes left over are a character begun but never finished.
+            if (bytes_begin_ != bytes_end_) {
+                stop(input_status::stop::undecodable);
+            } else {
+                ended_ = true;
+            }
+        } else {
+            refill();
+        }
+    }
+}
+
+std::streamsize decoding_input_buf::showmanyc() {
+    // Bytes already read decode without waiting for the source.
+    return bytes_begin_ < bytes_end_ && status_.reason == input_status::stop::none ? 1 : 0;
+}

@@ -1,0 +1,78 @@
+// A wide input stream buffer over a byte source in one of the encodings
+// Korean users' tools write.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <locale>
+#include <ostream>
+#include <streambuf>
+#include <vector>
+
+#include "text/cp949_codecvt.h"
+#include "text/input_status.h"
+#include "text/utf16_codecvt.h"
+#include "text/utf8_codecvt.h"
+
+struct decoding_rules {
+    // Input without a byte-order mark that is not UTF-8 is code page 949.
+    bool cp949_without_mark = false;
+    // Ctrl-Z (U+001A) ends the input, as in Windows text files.
+    bool ctrl_z_ends_input = false;
+};
+
+// Input starting with a UTF-8 byte-order mark is UTF-8 (the mark is
+// skipped), with a UTF-16 mark UTF-16 in that byte order; otherwise UTF-8,
+// or, by the rules, code page 949 when what was read reads further as that
+// than as UTF-8: that is decided at the first non-ASCII byte, from every
+// byte read by then.
+//
+// Why not the standard file buffer: it cannot tell "the bytes were not
+// text" from "the input ended", and the stream's tie flushes the prompt
+// before every token even when the next token is already buffered. This
+// buffer throws input_fault where the input stops early (the stream sets
+// badbit), and flushes the output it is given only right before a read
+// that may have to wait for the user.
+class decoding_input_buf : public std::wstreambuf {
+public:
+    // Reads up to `size` bytes into `buffer`: returns the count, 0 at the
+    // end of the input, or a negative value when reading failed.
+    using byte_reader = std::function<std::ptrdiff_t(char* buffer, std::size_t size)>;
+
+    explicit decoding_input_buf(byte_reader reader, decoding_rules rules = {},
+                                std::wostream* flush_before_read = nullptr);
+
+    const input_status& status() const { return status_; }
+
+protected:
+    int_type underflow() override;
+    std::streamsize showmanyc() override;
+
+private:
+    using codecvt_type = std::codecvt<wchar_t, char, std::mbstate_t>;
+
+    bool choose_encoding();
+    std::size_t decode_end() const;
+    std::size_t decode();
+    void refill();
+    void stop(input_status::stop reason);
+
+    byte_reader reader_;
+    decoding_rules rules_;
+    std::wostream* flush_before_read_;
+    utf8_codecvt utf8_;
+    utf16_codecvt utf16le_{false};
+    utf16_codecvt utf16be_{true};
+    cp949_codecvt cp949_;
+    const codecvt_type* codecvt_ = nullptr;  // until the encoding is known
+    bool mark_checked_ = false;
+    std::vector<char> bytes_;
+    std::size_t bytes_begin_ = 0;
+    std::size_t bytes_end_ = 0;
+    std::vector<wchar_t> chars_;
+    std::mbstate_t shift_state_{};
+    bool source_done_ = false;
+    bool bad_bytes_ahead_ = false;
+    bool ended_ = false;
+    input_status status_;
+};

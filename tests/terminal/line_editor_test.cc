@@ -1,0 +1,278 @@
+#include "terminal/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "text/utf8_codecvt.h"
+
+namespace {
+
+// Hangul and other wide characters take two columns, as on a terminal.
+int test_width(char32_t c) {
+    return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x4E00 && c <= 0x9FFF) ? 2 : 1;
+}
+
+std::string utf8(const std::u32string& text) { return utf8_from_u32(text); }
+std::u32string u32(const std::string& bytes) { return u32_from_utf8(bytes); }
+
+struct typed_line {
+    std::u32string text;
+    line_editor::result outcome;
+    std::size_t used;
+};
+
+typed_line type_line(const std::string& keys, bool byte_by_byte = false) {
+    line_editor editor(test_width);
+    editor.start({});
+    line_editor::result outcome = line_editor::result::editing;
+    std::size_t used = 0;
+    if (byte_by_byte) {
+        // As the console layer does: bytes not yet used come again with the next.
+        std::string pending;
+        for (std::size_t i = 0; i < keys.size() && outcome == line_editor::result::editing; ++i) {
+            pending += keys[i];
+            const std::size_t n = editor.feed(pending, outcome);
+            pending.erase(0, n);
+            used = i + 1 - pending.size();
+        }
+    } else {
+        used = editor.feed(keys, outcome);
+    }
+    return {editor.text(), outcome, used};
+}
+
+struct key_case {
+    const char* what;
+    std::string keys;
+    std::string line;  // UTF-8
+    line_editor::result outcome;
+};
+
+void PrintTo(const key_case& c, std::ostream* os) { *os << c.what; }
+
+class line_editor_keys : public ::testing::TestWithParam<key_case> {};
+
+TEST_P(line_editor_keys, edit_the_line_whole_or_byte_by_byte) {
+    const key_case& c = GetParam();
+    for (const bool byte_by_byte : {false, true}) {
+        SCOPED_TRACE(byte_by_byte ? "byte by byte" : "all at once");
+        const typed_line t = type_line(c.keys, byte_by_byte);
+        EXPECT_EQ(utf8(t.text), c.line);
+        EXPECT_EQ(t.outcome, c.outcome);
+        EXPECT_EQ(t.used, c.keys.size());
+    }
+}
+
+const auto entered = line_editor::result::entered;
+
+INSTANTIATE_TEST_SUITE_P(
+    keys, line_editor_keys,
+    ::testing::Values(
+        key_case{"Backspace erases whole syllables", "가나\x7f\x7f라\r", "라", entered},
+        key_case{"Ctrl-H is Backspace", "ab\x08\r", "a", entered},
+        key_case{"Left and insert", "홍길동\x1b[D\x1b[D이\r", "홍이길동", entered},
+        key_case{"Right", "abc\x1b[D\x1b[D\x1b[CX\r", "abXc", entered},
+        key_case{"Home and End, and Ctrl-A and Ctrl-E", "bc\x1b[HA\x1b[FD\x01<\x05>\r", "<AbcD>",
+                 entered},
+        key_case{"Home and End as SS3 and as ~", "b\x1bOHa\x1bOFc\x1b[1~<\x1b[4~>\r", "<abc>",
+                 entered},
+        key_case{"Delete", "abc\x1b[H\x1b[3~\r", "bc", entered},
+        key_case{"Ctrl-D deletes under the cursor", "ab\x1b[D\x04\r", "a", entered},
+        key_case{"Ctrl-D on an empty line ends the input", "\x04", "", line_editor::result::ended},
+        key_case{"Ctrl-U erases before the cursor", "ab cd\x1b[D\x15\r", "d", entered},
+        key_case{"Ctrl-K erases from the cursor", "ab cd\x1b[D\x1b[D\x0b\r", "ab ", entered},
+        key_case{"Ctrl-W erases a word and its blanks", "궁이 궁삼  \x17\r", "궁이 ", entered},
+        key_case{"Ctrl-W at a word's end", "one two\x17\x17x\r", "x", entered},
+        key_case{"Tab is a blank", "a\tb\r", "a b", entered},
+        key_case{"function keys, Insert, Page Up, Alt and Ctrl-arrows are ignored",
+                 "a\x1b[15~b\x1b[2~c\x1b[5~d\x1bxe\x1b[1;5Cf\x1b\x1b[Dg\x1bOPh\x1b[A\r", "abcdefgh",
+                 entered},
+        key_case{"control characters are never inserted",
+                 std::string("a\x07\x00\x1c\x1b", 5) + "\x7f"
+                                                       "b\r",
+                 "ab", entered},
+        key_case{"bytes that are not UTF-8 are dropped",
+                 "a\xff\xc0\xaf"
+                 "b\r",
+                 "ab", entered},
+        key_case{"C1 controls are dropped", "\xc2\x85\xc2\x9bx\r", "x", entered},
+        key_case{"a line feed is Enter", "ab\n", "ab", entered},
+        key_case{"a paste is text: no editing keys in it",
+                 "x\x1b[200~a\x15"
+                 "b\tc\x7f\x1b[D\x1b[201~\x7f\r",
+                 "xab ", entered},
+        key_case{"an Enter in a paste ends the line", "\x1b[200~ab\r", "ab", entered}),
+    [](const ::testing::TestParamInfo<key_case>& info) {
+        return "case_" + std::to_string(info.index);
+    });
+
+TEST(line_editor, leaves_what_follows_an_enter_for_the_next_line) {
+    line_editor editor(test_width);
+    editor.start({});
+    line_editor::result outcome;
+    const std::string keys = "a b\r\nc\rd";
+    const std::size_t first = editor.feed(keys, outcome);
+    EXPECT_EQ(outcome, entered);
+    EXPECT_EQ(editor.text(), U"a b");
+    EXPECT_EQ(first, 4u);
+
+    editor.start({});
+    const std::size_t second = editor.feed(keys.substr(first), outcome);
+    EXPECT_EQ(outcome, entered);  // the LF of CR-LF is not an empty line
+    EXPECT_EQ(editor.text(), U"c");
+    EXPECT_EQ(first + second, 7u);
+}
+
+// A terminal as far as the editor drives it: printing with wrap and wide
+// characters, CR, LF, cursor up/down/right, and erase to the end of screen.
+class virtual_terminal {
+public:
+    explicit virtual_terminal(int columns) : columns_(columns) {}
+
+    void write(const std::string& bytes) {
+        const std::u32string text = u32(bytes);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char32_t c = text[i];
+            if (c == U'\x1b') {
+                ASSERT_LT(i + 1, text.size());
+                ASSERT_EQ(text[i + 1], U'[');
+                std::size_t j = i + 2;
+                int n = 0;
+                while (text[j] >= U'0' && text[j] <= U'9')
+                    n = n * 10 + static_cast<int>(text[j++] - U'0');
+                control(text[j], n);
+                i = j;
+            } else if (c == U'\r') {
+                col_ = 0;
+                pending_ = false;
+            } else if (c == U'\n') {
+                ++row_;
+                pending_ = false;
+            } else {
+                print(c);
+            }
+        }
+    }
+
+    // The rows as text, a wide character once, and the cursor's place in it.
+    std::u32string text() const {
+        std::u32string all;
+        for (const auto& row : cells_)
+            for (const char32_t c : row)
+                if (c != 0 && c != wide_tail) all += c;
+        return all;
+    }
+    std::size_t chars_before_cursor() const {
+        std::size_t n = 0;
+        for (std::size_t r = 0; r < cells_.size(); ++r)
+            for (std::size_t c = 0; c < cells_[r].size(); ++c) {
+                if (r > row_ || (r == row_ && static_cast<int>(c) >= col_ + (pending_ ? 1 : 0)))
+                    return n;
+                if (cells_[r][c] != 0 && cells_[r][c] != wide_tail) ++n;
+            }
+        return n;
+    }
+
+private:
+    static constexpr char32_t wide_tail = 0xFFFFFFFF;
+
+    std::vector<char32_t>& row(std::size_t r) {
+        if (cells_.size() <= r)
+            cells_.resize(r + 1, std::vector<char32_t>(static_cast<std::size_t>(columns_), 0));
+        return cells_[r];
+    }
+
+    void print(char32_t c) {
+        const int w = test_width(c);
+        if (pending_ || col_ + w > columns_) {
+            ++row_;
+            col_ = 0;
+            pending_ = false;
+        }
+        row(row_)[static_cast<std::size_t>(col_)] = c;
+        if (w == 2) row(row_)[static_cast<std::size_t>(col_) + 1] = wide_tail;
+        col_ += w;
+        if (col_ == columns_) {
+            col_ = columns_ - 1;
+            pending_ = true;
+        }
+    }
+
+    void control(char32_t final_char, int n) {
+        pending_ = false;
+        switch (final_char) {
+            case U'A':
+                row_ -= std::min<std::size_t>(row_, static_cast<std::size_t>(n));
+                break;
+            case U'B':
+                row_ += static_cast<std::size_t>(n);
+                break;
+            case U'C':
+                col_ = std::min(col_ + n, columns_ - 1);
+                break;
+            case U'J':
+                row(row_);
+                std::fill(cells_[row_].begin() + col_, cells_[row_].end(), 0);
+                cells_.resize(row_ + 1);
+                break;
+            default:
+                FAIL() << "unexpected sequence " << static_cast<char>(final_char);
+        }
+    }
+
+    int columns_;
+    std::vector<std::vector<char32_t>> cells_;
+    std::size_t row_ = 0;
+    int col_ = 0;
+    bool pending_ = false;
+};
+
+// Random typing and editing over prefixes that end anywhere in a row, at
+// widths where wide characters wrap early: the screen always shows the
+// prefix and the line, with the cursor on the character it edits.
+TEST(line_editor, screen_shows_exactly_the_line_and_cursor) {
+    const std::vector<std::string> keys = {"가",     "a",      " ",      "한",           "\x7f",
+                                           "\x1b[D", "\x1b[C", "\x1b[H", "\x1b[F",       "\x1b[3~",
+                                           "\x17",   "\x15",   "\x0b",   "나다라마바사", "xyz"};
+    std::mt19937 rng(20);
+    for (const int columns : {7, 10, 11, 80}) {
+        for (std::size_t prefix_length : {0, 3, 5, 6, 9, 10, 13}) {
+            SCOPED_TRACE("columns " + std::to_string(columns) + ", prefix " +
+                         std::to_string(prefix_length));
+            std::u32string prefix;
+            for (std::size_t i = 0; i < prefix_length; ++i) prefix += i % 3 == 2 ? U' ' : U'궁';
+            virtual_terminal term(columns);
+            term.write(utf8(prefix));
+            line_editor editor(test_width);
+            editor.start(prefix);
+            for (int step = 0; step < 300; ++step) {
+                line_editor::result outcome;
+                editor.feed(keys[rng() % keys.size()], outcome);
+                term.write(editor.draw(columns));
+                ASSERT_EQ(utf8(term.text()), utf8(prefix + editor.text())) << "step " << step;
+                ASSERT_EQ(term.chars_before_cursor(), prefix.size() + editor.cursor())
+                    << "step " << step;
+            }
+            term.write(editor.finish(columns));
+            EXPECT_EQ(utf8(term.text()), utf8(prefix + editor.text()));
+        }
+    }
+}
+
+TEST(line_editor, draws_the_line_again_on_a_fresh_row) {
+    line_editor editor(test_width);
+    editor.start(U"궁수: ");
+    line_editor::result outcome;
+    editor.feed("홍길동\x1b[D", outcome);
+    editor.draw(80);
+    editor.lost_screen();
+    virtual_terminal fresh(80);
+    fresh.write(editor.draw(80));
+    EXPECT_EQ(fresh.text(), U"궁수: 홍길동");
+    EXPECT_EQ(fresh.chars_before_cursor(), 6u);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+#include "text/decoding_input_buf.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using stop = input_status::stop;
+
+const decoding_rules linux_rules{};
+const decoding_rules windows_rules{/*cp949_without_mark=*/true, /*ctrl_z_ends_input=*/true};
+
+// Hands out the bytes in chunks of at most `chunk`, then the end (or an error).
+struct chunked_source {
+    std::string bytes;
+    std::size_t chunk;
+    bool fail_at_end = false;
+    std::size_t pos = 0;
+
+    std::ptrdiff_t operator()(char* buffer, std::size_t size) {
+        if (pos == bytes.size()) return fail_at_end ? -1 : 0;
+        const std::size_t n = std::min({chunk, size, bytes.size() - pos});
+        std::copy_n(bytes.data() + pos, n, buffer);
+        pos += n;
+        return static_cast<std::ptrdiff_t>(n);
+    }
+};
+
+struct decoded {
+    std::wstring text;
+    input_status status;
+    bool threw = false;
+};
+
+decoded decode_all(const std::string& bytes, std::size_t chunk, decoding_rules rules,
+                   bool fail_at_end = false) {
+    chunked_source source{bytes, chunk, fail_at_end};
+    decoding_input_buf buf([&source](char* b, std::size_t n) { return source(b, n); }, rules);
+    decoded d;
+    try {
+        for (auto c = buf.sgetc(); c != WEOF; c = buf.snextc()) d.text += static_cast<wchar_t>(c);
+    } catch (const input_fault&) {
+        d.threw = true;
+    }
+    d.status = buf.status();
+    return d;
+}
+
+std::string utf16(const std::wstring& text, bool big_endian) {
+    std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const wchar_t wc : text) {
+        std::vector<char32_t> units;
+        const auto c = static_cast<char32_t>(wc);
+        if (c >= 0x10000) {
+            units = {0xD800 + ((c - 0x10000) >> 10), 0xDC00 + ((c - 0x10000) & 0x3FF)};
+        } else {
+            units = {c};
+        }
+        for (const char32_t u : units) {
+            const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+            bytes += big_endian ? std::string{hi, lo} : std::string{lo, hi};
+        }
+    }
+    return bytes;
+}
+
+const std::wstring roster_text = L"궁수 가나다\r\n0 ÿ한글😀 z\n";
+const std::string roster_utf8 = "궁수 가나다\r\n0 ÿ한글😀 z\n";
+
+struct encoding_case {
+    const char* what;
+    std::string bytes;
+    decoding_rules rules;
+    std::wstring text;  // everything the stream hands out
+    text_encoding encoding;
+    stop reason;
+    std::size_t line;  // where it stopped
+    bool cp949_likely;
+};
+
+void PrintTo(const encoding_case& c, std::ostream* os) { *os << c.what; }
+
+class decoding_input_buf_encodings : public ::testing::TestWithParam<encoding_case> {};
+
+// However the bytes are split, the result is the same: chunks of 1 and 2
+// cut marks, characters and pairs apart.
+TEST_P(decoding_input_buf_encodings, decode_the_same_in_any_chunks) {
+    const encoding_case& c = GetParam();
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4096}}) {
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        const decoded d = decode_all(c.bytes, chunk, c.rules);
+        EXPECT_EQ(d.text, c.text);
+        EXPECT_EQ(d.status.encoding, c.encoding);
+        EXPECT_EQ(d.status.reason, c.reason);
+        EXPECT_EQ(d.threw, c.reason != stop::none);
+        if (c.reason != stop::none) {
+            EXPECT_EQ(d.status.line, c.line);
+            EXPECT_EQ(d.status.cp949_likely, c.cp949_likely);
+        }
+    }
+}
+
+const auto utf8 = text_encoding::utf8;
+const auto cp949 = text_encoding::cp949;
+
+INSTANTIATE_TEST_SUITE_P(
+    files_users_write, decoding_input_buf_encodings,
+    ::testing::Values(
+        encoding_case{"UTF-8", roster_utf8, linux_rules, roster_text, utf8, stop::none, 0, false},
+        encoding_case{"UTF-8 on Windows", roster_utf8, windows_rules, roster_text, utf8, stop::none,
+                      0, false},
+        encoding_case{"UTF-8 with a mark", "\xEF\xBB\xBF" + roster_utf8, linux_rules, roster_text,
+                      utf8, stop::none, 0, false},
+        encoding_case{"a mark only once: a second one is text",
+                      "\xEF\xBB\xBF\xEF\xBB\xBF"
+                      "0",
+                      linux_rules, L"\uFEFF0", utf8, stop::none, 0, false},
+        encoding_case{"UTF-16LE with a mark", utf16(roster_text, false), linux_rules, roster_text,
+                      text_encoding::utf16le, stop::none, 0, false},
+        encoding_case{"UTF-16BE with a mark", utf16(roster_text, true), windows_rules, roster_text,
+                      text_encoding::utf16be, stop::none, 0, false},
+        encoding_case{"UTF-16 cut off inside a unit", utf16(L"가\n나", false) + "\x41", linux_rules,
+                      L"가\n나", text_encoding::utf16le, stop::undecodable, 2, false},
+        encoding_case{"UTF-16 with a lone low surrogate", utf16(L"가\n", true) + "\xDC\x00",
+                      linux_rules, L"가\n", text_encoding::utf16be, stop::undecodable, 2, false},
+        encoding_case{"an ASCII-only roster", "A B 0\n0\n", windows_rules, L"A B 0\n0\n", utf8,
+                      stop::none, 0, false},
+        // 궁수 활: B1 C3 BC F6 C8 B0; C8 B0 alone would be UTF-8 (U+0230).
+        encoding_case{"CP949 on Windows", "0\n\xB1\xC3\xBC\xF6 \xC8\xB0\r\n", windows_rules,
+                      L"0\n궁수 활\r\n", cp949, stop::none, 0, false},
+        encoding_case{"CP949 on Linux: stops, and says it looks like CP949",
+                      "A 0\n\xB1\xC3\xBC\xF6 \xC8\xB0\n", linux_rules, L"A 0\n", utf8,
+                      stop::undecodable, 2, true},
+        encoding_case{"a byte neither UTF-8 nor CP949", "A\nB\n\xFF\xFF", linux_rules, L"A\nB\n",
+                      utf8, stop::undecodable, 3, false},
+        encoding_case{"UTF-8 with a stray bad byte on Windows", "가 0\n나\xFF 0", windows_rules,
+                      L"가 0\n나", utf8, stop::undecodable, 2, false},
+        encoding_case{"bad CP949 on Windows", "A \xB1\xC3 \x80", windows_rules, L"A 궁 ", cp949,
+                      stop::undecodable, 1, false},
+        encoding_case{"Ctrl-Z ends input on Windows", "A 0\x1A\xFF junk", windows_rules, L"A 0",
+                      utf8, stop::none, 0, false},
+        encoding_case{"Ctrl-Z in UTF-16 on Windows",
+                      utf16(L"A 0\x1A"
+                            L"B",
+                            false),
+                      windows_rules, L"A 0", text_encoding::utf16le, stop::none, 0, false},
+        encoding_case{"Ctrl-Z is a character on Linux", "A 0\x1A", linux_rules, L"A 0\x1A", utf8,
+                      stop::none, 0, false},
+        encoding_case{"an overlong slash, which reads as CP949", "x \xC0\xAF y", linux_rules, L"x ",
+                      utf8, stop::undecodable, 1, true},
+        encoding_case{"an encoded surrogate", "x \xED\xA0\x80 y", linux_rules, L"x ", utf8,
+                      stop::undecodable, 1, false},
+        encoding_case{"a code point past U+10FFFF", "x \xF4\x90\x80\x80", linux_rules, L"x ", utf8,
+                      stop::undecodable, 1, false},
+        encoding_case{"a character cut off by the end", "x 가\xF0\x9F", linux_rules, L"x 가", utf8,
+                      stop::undecodable, 1, false},
+        encoding_case{"NUL characters are text", std::string("a\0b", 3), linux_rules,
+                      std::wstring(L"a\0b", 3), utf8, stop::none, 0, false}),
+    [](const ::testing::TestParamInfo<encoding_case>& info) {
+        return "case_" + std::to_string(info.index);
+    });
+
+TEST(decoding_input_buf, decides_cp949_from_everything_read_so_far) {
+    // The first Hangul is also valid UTF-8; only a later one tells.
+    const std::string bytes = "0 \xC8\xB0 \xC7\xD1\xB1\xDB 0\n";
+    const decoded d = decode_all(bytes, 4096, windows_rules);
+    EXPECT_EQ(d.text, L"0 활 한글 0\n");
+    EXPECT_EQ(d.status.encoding, cp949);
+}
+
+TEST(decoding_input_buf, read_error_is_not_the_end) {
+    const decoded d = decode_all("A\nB", 2, linux_rules, /*fail_at_end=*/true);
+    EXPECT_EQ(d.text, L"A\nB");
+    EXPECT_TRUE(d.threw);
+    EXPECT_EQ(d.status.reason, stop::unreadable);
+    EXPECT_EQ(d.status.line, 2u);
+}
+
+// Counts flushes of the stream it backs.
+struct flush_counter : std::wstreambuf {
+    int flushes = 0;
+    int sync() override {
+        ++flushes;
+        return 0;
+    }
+};
+
+TEST(decoding_input_buf, flushes_output_before_each_read_and_only_then) {
+    flush_counter sink;
+    std::wostream out(&sink);
+    std::vector<int> flushes_at_read;
+    chunked_source source{"A B C D 0 E 0 0 0 0 0\n", 12};
+    decoding_input_buf buf(
+        [&](char* b, std::size_t n) {
+            flushes_at_read.push_back(sink.flushes);
+            return source(b, n);
+        },
+        linux_rules, &out);
+    std::wistream in(&buf);
+    std::wstring token;
+    int tokens = 0;
+    while (in >> token) ++tokens;
+
+    EXPECT_EQ(tokens, 11);
+    // Three reads (two chunks and the end), each right after a flush.
+    ASSERT_EQ(flushes_at_read.size(), 3u);
+    for (std::size_t i = 0; i < flushes_at_read.size(); ++i) {
+        EXPECT_EQ(flushes_at_read[i], static_cast<int>(i) + 1);
+    }
+}
+
+}  // namespace

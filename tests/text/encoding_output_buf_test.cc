@@ -1,0 +1,75 @@
+#include "text/encoding_output_buf.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "text/cp949_codecvt.h"
+#include "text/utf8_codecvt.h"
+
+namespace {
+
+struct written {
+    std::string bytes;
+    bool substituted;
+    bool stream_good;
+};
+
+written write_through(const std::wstring& text, const encoding_output_buf::codecvt_type& encoder,
+                      bool crlf, bool sink_fails = false) {
+    std::string bytes;
+    encoding_output_buf buf(
+        [&](const char* d, std::size_t n) {
+            bytes.append(d, n);
+            return !sink_fails;
+        },
+        encoder, crlf);
+    std::wostream out(&buf);
+    out << text << std::flush;
+    return {bytes, buf.substituted(), out.good()};
+}
+
+TEST(encoding_output_buf, writes_utf8_with_pairs_across_every_buffer_boundary) {
+    const utf8_codecvt utf8;
+    // The buffer holds 4,096 characters: shift an emoji (a pair where
+    // wchar_t has 16 bits) over each position around that boundary.
+    for (std::size_t pad = 4090; pad <= 4100; ++pad) {
+        const std::wstring text = std::wstring(pad, L'a') + L"😀가\n" + std::wstring(5000, L'b');
+        const written w = write_through(text, utf8, false);
+        EXPECT_EQ(w.bytes, std::string(pad, 'a') + "😀가\n" + std::string(5000, 'b')) << pad;
+        EXPECT_FALSE(w.substituted);
+    }
+}
+
+TEST(encoding_output_buf, writes_cp949_with_crlf_line_ends) {
+    const cp949_codecvt cp949;
+    const written w = write_through(L"궁수: A\n\n점수 : 540\n", cp949, true);
+    EXPECT_EQ(w.bytes, "\xB1\xC3\xBC\xF6: A\r\n\r\n\xC1\xA1\xBC\xF6 : 540\r\n");
+    EXPECT_FALSE(w.substituted);
+}
+
+TEST(encoding_output_buf, puts_the_substitute_for_what_the_code_page_lacks) {
+    const cp949_codecvt cp949;
+    const written w = write_through(L"별😀빛\n\u00E9", cp949, true);
+    // One '?' for the whole pair, and the text after it is intact.
+    EXPECT_EQ(w.bytes, "\xBA\xB0?\xBA\xFB\r\n?");
+    EXPECT_TRUE(w.substituted);
+}
+
+TEST(encoding_output_buf, a_failed_write_fails_the_stream) {
+    const utf8_codecvt utf8;
+    EXPECT_TRUE(write_through(L"가", utf8, false).stream_good);
+    EXPECT_FALSE(write_through(L"가", utf8, false, /*sink_fails=*/true).stream_good);
+}
+
+TEST(can_encode, tells_what_an_encoding_holds) {
+    const cp949_codecvt cp949;
+    const utf8_codecvt utf8;
+    EXPECT_TRUE(can_encode(cp949, L"궁수 똠 漢 A"));
+    EXPECT_FALSE(can_encode(cp949, L"별😀"));
+    EXPECT_FALSE(can_encode(cp949, L"caf\u00E9"));
+    EXPECT_TRUE(can_encode(utf8, L"별😀caf\u00E9"));
+}
+
+}  // namespace
