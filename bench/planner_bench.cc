@@ -5,10 +5,10 @@
 #include <streambuf>
 
 #include "core/day_report.h"
-#include "text/name_ctype.h"
 #include "core/plan_day.h"
 #include "core/read_roster.h"
 #include "roster_gen.h"
+#include "text/name_ctype.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ void run_typed_roster(benchmark::State& state, bool with_report) {
         in.imbue(blanks);
         roster names;
         const std::int32_t count = read_roster(names, in, out);
-        if (with_report) benchmark::DoNotOptimize(report_period(out, names, count));
+        if (with_report) benchmark::DoNotOptimize(print_period(out, plan_period(names, count)));
         benchmark::DoNotOptimize(count);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -12,10 +12,11 @@
 #include <string>
 
 #include "core/day_report.h"
-#include "text/decoding_input_buf.h"
-#include "text/name_ctype.h"
 #include "core/plan_day.h"
 #include "core/read_roster.h"
+#include "messages.h"
+#include "text/decoding_input_buf.h"
+#include "text/name_ctype.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ void check_day(const roster& names, const roster& ids, std::int32_t count, int d
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The first byte picks the decoding rules: Linux's or Windows'.
     if (size == 0) return 0;
-    const decoding_rules rules{(data[0] & 1) != 0, (data[0] & 2) != 0};
+    const decoding_rules rules{std::nullopt, (data[0] & 1) != 0, (data[0] & 2) != 0};
     std::size_t pos = 1;
     decoding_input_buf buf(
         [&](char* out, std::size_t n) {
@@ -132,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::wostringstream report;
     report.imbue(korean());
-    require(report_period(report, names, count) == sum, "total is not the sum of the days");
+    require(print_period(report, plan_period(names, count)) == sum,
+            "total is not the sum of the days");
     const std::wstring text = report.str();
     require(!text.empty() && text.back() == L'\n', "report does not end a line");
     // A header, the missions and the score line for every day of the period.

@@ -1,43 +1,100 @@
-// The real console: locale, standard streams, terminal and final wait.
-// Each platform implements this header in its own console-*.cc file.
+// The real console: the standard streams, the locale, the roster's source
+// and the terminal, set up once for the run. `main` makes one console and
+// owns it, as a program owns a libuv tty handle; each platform implements
+// it in console-<platform>.cc.
 #pragma once
 
+#include <iostream>
+#include <istream>
+#include <locale>
+#include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "command_line.h"
+#include "messages.h"
+#include "outcome.h"
 #include "text/input_status.h"
 
-// The program's arguments after its name: UTF-8 where the platform has
-// wide arguments, the bytes as given elsewhere.
-std::vector<std::string> console_arguments(int argc, char** argv);
+class decoding_input_buf;
+class encoding_output_buf;
+class terminal;
 
-// Whether "/?" asks for help, as Windows programs have it.
-bool console_takes_slash_options();
+class console {
+public:
+    // Where the roster comes from, decided once.
+    enum class roster_source {
+        typed,  // a terminal (console) where a person types
+        piped,  // standard input that is a file or a pipe
+        file,   // the file the command line names
+    };
 
-// Sets up the standard wide streams: std::wcout and std::wcerr encode for
-// the console, std::wcin decodes what was typed or fed in, all with the
-// Korean conventions (output first). Returns an empty string, or, when
-// that cannot be done, the message saying why; std::wcerr can carry it,
-// and nothing has been written to stdout.
-std::wstring console_setup();
+    // The program's arguments after its name: UTF-8 where the platform
+    // has wide arguments, the bytes as given elsewhere.
+    static std::vector<std::string> arguments(int argc, char** argv);
+    // Whether "/?" asks for help, as Windows programs have it.
+    static bool takes_slash_options();
 
-enum class file_problem { none, missing, no_permission, folder, unreadable };
+    // Sets up for the run `command` asks for: out() and err() encode for
+    // where they go, with the Korean conventions, even when the rest
+    // cannot be set up (so help, version and errors still show); to plan,
+    // in() then reads the roster from its source. What could not be set
+    // up is in setup_failure(), and nothing is written to stdout for it.
+    explicit console(const command_line& command);
+    // Flushes, gives the terminal back as it was found and hands the
+    // standard streams their own buffers again.
+    ~console();
+    console(const console&) = delete;
+    console& operator=(const console&) = delete;
 
-// After console_setup: the roster comes from the file at `path` (as
-// console_arguments gave it) instead of standard input, read as
-// redirected input is.
-file_problem console_read_roster_from(const std::string& path);
+    std::wistream& in() { return std::wcin; }
+    std::wostream& out() { return std::wcout; }
+    std::wostream& err() { return std::wcerr; }
 
-// How console input ended, once roster entry is over.
-input_status console_input_status();
+    // What was printed stays above the message.
+    void report(std::wstring_view message) {
+        out().flush();
+        err() << message << L'\n' << std::flush;
+    }
 
-// Whether the roster comes from an interactive console, where a person types.
-bool console_input_is_interactive();
+    const std::optional<failure>& setup_failure() const { return setup_failure_; }
+    roster_source source() const { return source_; }
+    platform_facts platform() const;
 
-// Whether standard output's encoding holds every character of `text`.
-bool console_can_show(std::wstring_view text);
+    // How the roster's input ended, once roster entry is over.
+    input_status input_outcome() const;
+    // After roster entry: whether input was left that it did not use. Only
+    // what has already arrived counts where a person types.
+    bool input_left_over();
+    // Whether standard output's encoding holds every character of `text`.
+    bool can_show(std::wstring_view text) const;
 
-// When input is an interactive console, waits for one key press; what was
-// typed before the call does not count. Otherwise returns at once.
-void console_wait_for_key();
+    // The last step of a run: roster entry is over, so the terminal goes
+    // back to the user's modes; then, where standard input is a terminal,
+    // waits for one key press (keys typed before do not count).
+    void final_wait();
+
+private:
+    // The shared steps of set-up, in the order the platform's constructor
+    // takes them: both outputs, then the roster's input.
+    void use_output(std::unique_ptr<encoding_output_buf> out,
+                    std::unique_ptr<encoding_output_buf> err);
+    void use_input(std::unique_ptr<decoding_input_buf> in, const std::locale& korean);
+    // What the destructor does on every platform.
+    void release_streams();
+
+    struct state;  // the platform's own; outlives the buffers, which use it
+    std::unique_ptr<state> state_;
+    std::unique_ptr<encoding_output_buf> out_buf_;
+    std::unique_ptr<encoding_output_buf> err_buf_;
+    std::unique_ptr<decoding_input_buf> in_buf_;
+    std::unique_ptr<terminal> terminal_;
+    std::wstreambuf* standard_out_ = nullptr;
+    std::wstreambuf* standard_err_ = nullptr;
+    std::wstreambuf* standard_in_ = nullptr;
+    std::optional<failure> setup_failure_;
+    roster_source source_ = roster_source::piped;
+};

@@ -10,12 +10,12 @@ void print_day(std::wostream& out, int day, const day_plan& plan, std::int32_t t
     out << L"점수 : " << plan.score << L"\t총점 : " << total_score << std::endl;
 }
 
-std::int32_t report_period(std::wostream& out, const roster& names, std::int32_t name_count) {
+std::int32_t print_period(std::wostream& out, const period_plan& period) {
     std::int32_t total_score = 0;
-    for (int day = first_day; day <= last_day; ++day) {
-        const day_plan plan = plan_day(names, name_count, day);
+    int day = first_day;
+    for (const day_plan& plan : period.days) {
         total_score += plan.score;
-        print_day(out, day, plan, total_score);
+        print_day(out, day++, plan, total_score);
     }
     return total_score;
 }

@@ -5,13 +5,13 @@
 #include <ostream>
 
 #include "core/plan_day.h"
-#include "core/roster.h"
-#include "core/tables.h"
+#include "core/plan_period.h"
 
 // Writes the block for day `day` of November; `total_score` already
 // includes this day. Numbers use the stream's locale, so a total of four
 // or more digits gets that locale's thousands separator.
 void print_day(std::wostream& out, int day, const day_plan& plan, std::int32_t total_score);
 
-// Plans and prints every day of the period; returns the final total.
-std::int32_t report_period(std::wostream& out, const roster& names, std::int32_t name_count);
+// Prints every day of the period with its running total; returns the
+// final total.
+std::int32_t print_period(std::wostream& out, const period_plan& period);

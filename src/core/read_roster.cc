@@ -5,8 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "text/input_status.h"
 #include "core/token_reader.h"
+#include "messages.h"
+#include "text/input_status.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ public:
         if (group != group_) {
             write();
             group_ = group;
-            const std::wstring prompt = std::wstring(job_groups[group]) + L": ";
+            const std::wstring prompt =
+                std::wstring(job_groups[group]) + std::wstring(group_prompt_separator);
             block_.clear();
             for (std::size_t i = 0; i < prompts_per_block; ++i) block_ += prompt;
         }

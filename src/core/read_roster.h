@@ -8,8 +8,6 @@
 
 #include "core/roster.h"
 
-inline constexpr std::wstring_view roster_prompt =
-    L"앞으로 나오는 직업군의 200레벨 이상 캐릭터 이름을 입력해주세요 (없으면 0 입력)";
 inline constexpr std::wstring_view group_closer = L"0";
 
 // Fills `names` (six empty lists) from whitespace-separated tokens on `in`,

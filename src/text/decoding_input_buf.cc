@@ -56,12 +56,43 @@ decoding_input_buf::decoding_input_buf(byte_reader reader, decoding_rules rules,
       bytes_(byte_buffer_size),
       chars_(char_buffer_size) {}
 
+decoding_input_buf::decoding_input_buf(char_reader reader, decoding_rules rules,
+                                       std::wostream* flush_before_read)
+    : char_reader_(std::move(reader)),
+      rules_(rules),
+      flush_before_read_(flush_before_read),
+      chars_(char_buffer_size) {
+    if (rules.encoding) status_.encoding = *rules.encoding;
+}
+
+void decoding_input_buf::use_encoding(text_encoding encoding) {
+    status_.encoding = encoding;
+    switch (encoding) {
+        case text_encoding::utf8:
+            codecvt_ = &utf8_;
+            break;
+        case text_encoding::utf16le:
+            codecvt_ = &utf16le_;
+            break;
+        case text_encoding::utf16be:
+            codecvt_ = &utf16be_;
+            break;
+        case text_encoding::cp949:
+            codecvt_ = &cp949_;
+            break;
+    }
+}
+
 // False while the bytes on hand may still be the start of a byte-order
 // mark. Without a mark and under the CP949 rule, ASCII is passed on
 // undecided (it reads the same either way) up to the first other byte.
 bool decoding_input_buf::choose_encoding() {
     const char* begin = bytes_.data() + bytes_begin_;
     const char* end = bytes_.data() + bytes_end_;
+    if (!mark_checked_ && rules_.encoding) {
+        use_encoding(*rules_.encoding);
+        mark_checked_ = true;
+    }
     if (!mark_checked_) {
         static constexpr std::pair<std::string_view, text_encoding> marks[] = {
             {"\xEF\xBB\xBF", text_encoding::utf8},
@@ -71,11 +102,7 @@ bool decoding_input_buf::choose_encoding() {
         const std::string_view on_hand(begin, static_cast<std::size_t>(end - begin));
         for (const auto& [mark, encoding] : marks) {
             if (on_hand.substr(0, mark.size()) == mark) {
-                status_.encoding = encoding;
-                codecvt_ = encoding == text_encoding::utf8
-                               ? static_cast<const codecvt_type*>(&utf8_)
-                           : encoding == text_encoding::utf16le ? &utf16le_
-                                                                : &utf16be_;
+                use_encoding(encoding);
                 bytes_begin_ += mark.size();
                 mark_checked_ = true;
                 return true;
@@ -95,8 +122,7 @@ bool decoding_input_buf::choose_encoding() {
             // Whichever reads further; a file with a stray bad byte stays UTF-8.
             const bool utf8 = text_length(utf8_, first, end, !source_done_) >=
                               text_length(cp949_, first, end, !source_done_);
-            status_.encoding = utf8 ? text_encoding::utf8 : text_encoding::cp949;
-            codecvt_ = utf8 ? static_cast<const codecvt_type*>(&utf8_) : &cp949_;
+            use_encoding(utf8 ? text_encoding::utf8 : text_encoding::cp949);
         }
     }
     return true;
@@ -120,19 +146,45 @@ std::size_t decoding_input_buf::decode() {
     bytes_begin_ += static_cast<std::size_t>(from_next - from);
     if (result == std::codecvt_base::error || result == std::codecvt_base::noconv)
         bad_bytes_ahead_ = true;
-    auto made = static_cast<std::size_t>(to_next - chars_.data());
+    const auto made = static_cast<std::size_t>(to_next - chars_.data());
+    const std::size_t taken = accept(made);
+    if (taken != made) {  // at a Ctrl-Z: nothing after it is input
+        bytes_begin_ = bytes_end_;
+        bad_bytes_ahead_ = false;
+    }
+    return taken;
+}
+
+// Of the `made` characters just decoded, those that are input: up to a
+// Ctrl-Z where that ends the input (which then has ended). Counts lines.
+std::size_t decoding_input_buf::accept(std::size_t made) {
     if (rules_.ctrl_z_ends_input) {
-        const auto z = std::find(chars_.data(), to_next, ctrl_z);
-        if (z != to_next) {
+        const auto z = std::find(chars_.data(), chars_.data() + made, ctrl_z);
+        if (z != chars_.data() + made) {
             made = static_cast<std::size_t>(z - chars_.data());
-            bytes_begin_ = bytes_end_;
             source_done_ = true;
-            bad_bytes_ahead_ = false;
         }
     }
     status_.line +=
         static_cast<std::size_t>(std::count(chars_.data(), chars_.data() + made, L'\n'));
     return made;
+}
+
+decoding_input_buf::int_type decoding_input_buf::underflow_chars() {
+    for (;;) {
+        if (status_.reason != input_status::stop::none) throw input_fault();
+        if (ended_ || source_done_) return traits_type::eof();
+        if (flush_before_read_ != nullptr) flush_before_read_->flush();
+        const std::ptrdiff_t got = char_reader_(chars_.data(), chars_.size());
+        if (got < 0) {
+            stop(input_status::stop::unreadable);
+        } else if (got == 0) {
+            ended_ = true;
+        } else if (const std::size_t made = accept(static_cast<std::size_t>(got)); made > 0) {
+            setg(chars_.data(), chars_.data(), chars_.data() + made);
+            return traits_type::to_int_type(*gptr());
+        }
+    }
 }
 
 void decoding_input_buf::refill() {
@@ -169,6 +221,7 @@ void decoding_input_buf::stop(input_status::stop reason) {
 decoding_input_buf::int_type decoding_input_buf::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     setg(nullptr, nullptr, nullptr);
+    if (char_reader_) return underflow_chars();
     for (;;) {
         if (status_.reason != input_status::stop::none) throw input_fault();
         if (ended_) return traits_type::eof();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <locale>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <vector>
@@ -15,6 +16,9 @@
 #include "text/utf8_codecvt.h"
 
 struct decoding_rules {
+    // The encoding, where the source tells it (a Windows console reads as
+    // UTF-16): no byte-order mark is looked for and nothing is guessed.
+    std::optional<text_encoding> encoding;
     // Input without a byte-order mark that is not UTF-8 is code page 949.
     bool cp949_without_mark = false;
     // Ctrl-Z (U+001A) ends the input, as in Windows text files.
@@ -38,8 +42,14 @@ public:
     // Reads up to `size` bytes into `buffer`: returns the count, 0 at the
     // end of the input, or a negative value when reading failed.
     using byte_reader = std::function<std::ptrdiff_t(char* buffer, std::size_t size)>;
+    // The same for characters that are already text (the lines of the
+    // terminal's editor): they are taken as they are, with no encoding to
+    // settle; the rules' Ctrl-Z and the line count still apply.
+    using char_reader = std::function<std::ptrdiff_t(wchar_t* buffer, std::size_t size)>;
 
     explicit decoding_input_buf(byte_reader reader, decoding_rules rules = {},
+                                std::wostream* flush_before_read = nullptr);
+    explicit decoding_input_buf(char_reader reader, decoding_rules rules = {},
                                 std::wostream* flush_before_read = nullptr);
 
     const input_status& status() const { return status_; }
@@ -51,13 +61,17 @@ protected:
 private:
     using codecvt_type = std::codecvt<wchar_t, char, std::mbstate_t>;
 
+    int_type underflow_chars();
     bool choose_encoding();
+    void use_encoding(text_encoding encoding);
     std::size_t decode_end() const;
     std::size_t decode();
+    std::size_t accept(std::size_t made);
     void refill();
     void stop(input_status::stop reason);
 
     byte_reader reader_;
+    char_reader char_reader_;
     decoding_rules rules_;
     std::wostream* flush_before_read_;
     utf8_codecvt utf8_;

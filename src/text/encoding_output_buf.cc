@@ -2,37 +2,37 @@
 
 #include <algorithm>
 #include <iterator>
-#include <string>
 #include <utility>
+
+#include "text/unicode.h"
 
 namespace {
 
 constexpr std::size_t char_buffer_size = 4096;
-constexpr char substitute = '?';
-
-bool is_high_surrogate(wchar_t c) { return sizeof(wchar_t) == 2 && c >= 0xD800 && c <= 0xDBFF; }
-bool is_low_surrogate(wchar_t c) { return sizeof(wchar_t) == 2 && c >= 0xDC00 && c <= 0xDFFF; }
+// Room for the longest form put in one step: "<U+0085>", four bytes a unit.
+constexpr std::ptrdiff_t form_room = 64;
+constexpr std::wstring_view substitute = L"?";
+constexpr std::wstring_view crlf_form = L"\r\n";
 
 bool is_control(wchar_t c) {
     return (c < 0x20 && c != L'\t' && c != L'\n') || (c >= 0x7F && c <= 0x9F);
 }
 
 // ^@ .. ^_ and ^? as terminals and cat -v show them; C1 by code point.
-std::string visible_form(wchar_t c) {
-    if (c < 0x20) return {'^', static_cast<char>(c + 0x40)};
-    if (c == 0x7F) return "^?";
-    static constexpr char hex[] = "0123456789ABCDEF";
-    return {'<', 'U', '+', '0', '0', hex[(c >> 4) & 0xF], hex[c & 0xF], '>'};
+std::wstring visible_form(wchar_t c) {
+    if (c < 0x20) return {L'^', static_cast<wchar_t>(c + 0x40)};
+    if (c == 0x7F) return L"^?";
+    static constexpr wchar_t hex[] = L"0123456789ABCDEF";
+    return {L'<', L'U', L'+', L'0', L'0', hex[(c >> 4) & 0xF], hex[c & 0xF], L'>'};
 }
 
 }  // namespace
 
-encoding_output_buf::encoding_output_buf(byte_writer writer, const codecvt_type& encoder, bool crlf,
-                                         bool visible_controls)
+encoding_output_buf::encoding_output_buf(byte_writer writer, const codecvt_type& encoder,
+                                         encoding_options options)
     : writer_(std::move(writer)),
       encoder_(encoder),
-      crlf_(crlf),
-      visible_controls_(visible_controls),
+      options_(options),
       chars_(char_buffer_size),
       bytes_(char_buffer_size * 4) {
     setp(chars_.data(), chars_.data() + chars_.size());
@@ -52,7 +52,7 @@ encoding_output_buf::int_type encoding_output_buf::overflow(int_type c) {
 int encoding_output_buf::sync() {
     wchar_t* end = pptr();
     // A high surrogate waits for its low half, so no pair is ever split.
-    if (end > pbase() && is_high_surrogate(end[-1])) --end;
+    if (wide_is_utf16 && end > pbase() && is_high_surrogate(unit_value(end[-1]))) --end;
     const bool ok = encode(pbase(), end);
     const auto kept = pptr() - end;
     std::copy(end, pptr(), chars_.data());
@@ -63,39 +63,41 @@ int encoding_output_buf::sync() {
 
 bool encoding_output_buf::encode(const wchar_t* from, const wchar_t* to) {
     char* out = bytes_.data();
-    char* const out_end = bytes_.data() + bytes_.size();
+    // Text goes up to span_end, so a form always has room after it.
+    char* const span_end = bytes_.data() + bytes_.size() - form_room;
     std::mbstate_t state{};
     while (from < to) {
-        // Room for what one character, a substitute or a visible control needs.
-        if (out_end - out < 8) {
+        if (span_end - out < form_room) {
             if (!write_bytes(bytes_.data(), static_cast<std::size_t>(out - bytes_.data())))
                 return false;
             out = bytes_.data();
         }
         // Up to the next character that is not simply encoded.
-        const wchar_t* line_end =
-            crlf_ || visible_controls_
+        const wchar_t* next_special =
+            options_.crlf || options_.visible_controls
                 ? std::find_if(from, to, [this](wchar_t c) { return is_special(c); })
                 : to;
         const wchar_t* from_next = from;
         char* out_next = out;
-        const auto r = encoder_.out(state, from, line_end, from_next, out, out_end, out_next);
+        const auto r = encoder_.out(state, from, next_special, from_next, out, span_end, out_next);
         // Stuck with room to spare: a high surrogate with no low half.
         const bool stuck = r == std::codecvt_base::partial && from_next == from && out_next == out;
+        note_shown({from, static_cast<std::size_t>(from_next - from)});
         from = from_next;
         out = out_next;
         if (r == std::codecvt_base::error || r == std::codecvt_base::noconv || stuck) {
             // One character the encoder cannot hold: a pair counts as one.
-            *out++ = substitute;
-            substituted_ = true;
-            from += is_high_surrogate(*from) && from + 1 < to && is_low_surrogate(from[1]) ? 2 : 1;
-        } else if (from == line_end && line_end != to) {
+            if (!put_form(substitute, out)) return false;
+            note_shown(substitute);
+            from += wide_length_at({from, static_cast<std::size_t>(to - from)}, 0);
+        } else if (from == next_special && next_special != to) {
             if (*from == L'\n') {
-                *out++ = '\r';
-                *out++ = '\n';
+                if (!put_form(crlf_form, out)) return false;
+                note_shown(L"\n");
             } else {
-                const std::string shown = visible_form(*from);
-                out = std::copy(shown.begin(), shown.end(), out);
+                const std::wstring shown = visible_form(*from);
+                if (!put_form(shown, out)) return false;
+                note_shown(shown);
             }
             ++from;
         }
@@ -103,8 +105,29 @@ bool encoding_output_buf::encode(const wchar_t* from, const wchar_t* to) {
     return write_bytes(bytes_.data(), static_cast<std::size_t>(out - bytes_.data()));
 }
 
+// Puts `form`, ASCII that every encoding holds, in the encoder's bytes.
+bool encoding_output_buf::put_form(std::wstring_view form, char*& out) {
+    std::mbstate_t state{};
+    const wchar_t* from_next = form.data();
+    char* out_next = out;
+    const auto r = encoder_.out(state, form.data(), form.data() + form.size(), from_next, out,
+                                out + form_room, out_next);
+    out = out_next;
+    return r == std::codecvt_base::ok;
+}
+
+void encoding_output_buf::note_shown(std::wstring_view text) {
+    if (options_.current_line == nullptr) return;
+    const std::size_t line_break = text.rfind(L'\n');
+    if (line_break == std::wstring_view::npos) {
+        options_.current_line->append(text);
+    } else {
+        options_.current_line->assign(text.substr(line_break + 1));
+    }
+}
+
 bool encoding_output_buf::is_special(wchar_t c) const {
-    return (crlf_ && c == L'\n') || (visible_controls_ && is_control(c));
+    return (options_.crlf && c == L'\n') || (options_.visible_controls && is_control(c));
 }
 
 bool encoding_output_buf::write_bytes(const char* data, std::size_t size) {

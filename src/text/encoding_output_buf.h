@@ -7,8 +7,23 @@
 #include <functional>
 #include <locale>
 #include <streambuf>
+#include <string>
 #include <string_view>
 #include <vector>
+
+struct encoding_options {
+    // Every line break is written as CR-LF.
+    bool crlf = false;
+    // Control characters but tab and line break are written visibly (^[
+    // for ESC, ^? for DEL, <U+0085> for a C1 control), so no text can
+    // drive a terminal.
+    bool visible_controls = false;
+    // Where to keep what was written since the last line break, as it
+    // shows (controls in their visible form), up to the last flush; none
+    // when null. Its owner may empty it when the line ends otherwise (the
+    // terminal's echo of an Enter).
+    std::wstring* current_line = nullptr;
+};
 
 class encoding_output_buf : public std::wstreambuf {
 public:
@@ -16,18 +31,13 @@ public:
     using byte_writer = std::function<bool(const char* data, std::size_t size)>;
     using codecvt_type = std::codecvt<wchar_t, char, std::mbstate_t>;
 
-    // `encoder` must outlive the buffer. With `crlf`, every line break is
-    // written as CR-LF. With `visible_controls`, control characters but tab
-    // and line break are written visibly (^[ for ESC, ^? for DEL, <U+0085>
-    // for a C1 control), so no text can drive a terminal. A character the
-    // encoder cannot hold is written as '?', the substitute of the Windows
-    // code pages, and noted.
-    encoding_output_buf(byte_writer writer, const codecvt_type& encoder, bool crlf = false,
-                        bool visible_controls = false);
+    // `encoder` must outlive the buffer. A character the encoder cannot
+    // hold (a lone surrogate among them) is written as '?', the substitute
+    // of the Windows code pages; every form written goes through the
+    // encoder, so UTF-16 output gets UTF-16 line ends and substitutes too.
+    encoding_output_buf(byte_writer writer, const codecvt_type& encoder,
+                        encoding_options options = {});
     ~encoding_output_buf() override;
-
-    // Whether a character has been written as the substitute.
-    bool substituted() const { return substituted_; }
 
 protected:
     int_type overflow(int_type c) override;
@@ -36,13 +46,13 @@ protected:
 private:
     bool encode(const wchar_t* from, const wchar_t* to);
     bool is_special(wchar_t c) const;
+    bool put_form(std::wstring_view form, char*& out);
+    void note_shown(std::wstring_view text);
     bool write_bytes(const char* data, std::size_t size);
 
     byte_writer writer_;
     const codecvt_type& encoder_;
-    bool crlf_;
-    bool visible_controls_;
-    bool substituted_ = false;
+    encoding_options options_;
     std::vector<wchar_t> chars_;
     std::vector<char> bytes_;
 };

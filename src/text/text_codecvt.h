@@ -7,6 +7,8 @@
 #include <locale>
 #include <type_traits>
 
+#include "text/unicode.h"
+
 // A stateless converter that always converts (never a no-op), one
 // character at a time. `Encoding` derives from it and supplies
 //   int decode(const unsigned char* p, const unsigned char* end, char32_t& c) const;
@@ -45,14 +47,14 @@ protected:
                 r = length == 0 ? partial : error;
                 break;
             }
-            const std::ptrdiff_t units = wide_is_utf16 && c >= 0x10000 ? 2 : 1;
+            const std::ptrdiff_t units = wide_is_utf16 && needs_pair(c) ? 2 : 1;
             if (to_end - to < units) {
                 r = partial;
                 break;
             }
             if (units == 2) {
-                *to++ = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
-                *to++ = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+                *to++ = static_cast<wchar_t>(high_surrogate_of(c));
+                *to++ = static_cast<wchar_t>(low_surrogate_of(c));
             } else {
                 *to++ = static_cast<wchar_t>(c);
             }
@@ -70,22 +72,22 @@ protected:
         while (from < from_end) {
             encoding().encode_run(from, from_end, to, to_end);
             if (from == from_end) break;
-            auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(*from));
+            char32_t c = unit_value(*from);
             std::ptrdiff_t used = 1;
-            if (wide_is_utf16 && c >= 0xD800 && c <= 0xDBFF) {
+            if (wide_is_utf16 && is_high_surrogate(c)) {
                 if (from + 1 == from_end) {  // the low half may come with the next call
                     r = partial;
                     break;
                 }
-                const auto low = static_cast<char32_t>(from[1]);
-                if (low < 0xDC00 || low > 0xDFFF) {
+                const char32_t low = unit_value(from[1]);
+                if (!is_low_surrogate(low)) {
                     r = error;
                     break;
                 }
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                c = join_surrogates(c, low);
                 used = 2;
             }
-            if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+            if (!is_scalar_value(c)) {
                 r = error;
                 break;
             }
@@ -121,7 +123,7 @@ protected:
         while (p < end) {
             char32_t c = 0;
             const int length = encoding().decode(p, end, c);
-            const std::size_t units = wide_is_utf16 && c >= 0x10000 ? 2 : 1;
+            const std::size_t units = wide_is_utf16 && needs_pair(c) ? 2 : 1;
             if (length <= 0 || made + units > max) break;
             made += units;
             p += length;
@@ -141,7 +143,5 @@ protected:
     void encode_run(const wchar_t*&, const wchar_t*, char*&, char*) const {}
 
 private:
-    static constexpr bool wide_is_utf16 = sizeof(wchar_t) == 2;
-
     const Encoding& encoding() const { return static_cast<const Encoding&>(*this); }
 };

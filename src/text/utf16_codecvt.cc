@@ -6,15 +6,15 @@ int utf16_codecvt::decode(const unsigned char* p, const unsigned char* end, char
     };
     if (end - p < 2) return 0;
     const char32_t first = unit(p);
-    if (first >= 0xDC00 && first <= 0xDFFF) return -1;  // a low half alone
-    if (first < 0xD800 || first > 0xDBFF) {
+    if (is_low_surrogate(first)) return -1;  // a low half alone
+    if (!is_high_surrogate(first)) {
         c = first;
         return 2;
     }
     if (end - p < 4) return 0;
     const char32_t second = unit(p + 2);
-    if (second < 0xDC00 || second > 0xDFFF) return -1;
-    c = 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
+    if (!is_low_surrogate(second)) return -1;
+    c = join_surrogates(first, second);
     return 4;
 }
 
@@ -23,11 +23,11 @@ int utf16_codecvt::encode(char32_t c, char* out) const {
         q[big_endian_ ? 0 : 1] = static_cast<char>(u >> 8);
         q[big_endian_ ? 1 : 0] = static_cast<char>(u & 0xFF);
     };
-    if (c < 0x10000) {
+    if (!needs_pair(c)) {
         put(out, c);
         return 2;
     }
-    put(out, 0xD800 + ((c - 0x10000) >> 10));
-    put(out + 2, 0xDC00 + ((c - 0x10000) & 0x3FF));
+    put(out, high_surrogate_of(c));
+    put(out + 2, low_surrogate_of(c));
     return 4;
 }

@@ -2,11 +2,10 @@
 // library offers no named locale to convert with.
 #pragma once
 
-#include <string>
-#include <string_view>
 #include <type_traits>
 
 #include "text/text_codecvt.h"
+#include "text/unicode.h"
 
 // One character of UTF-8 at `p`: on `done` sets its length and code point.
 // `need_more`: the bytes up to `end` are the valid start of a character.
@@ -47,8 +46,7 @@ inline utf8_step decode_utf8(const unsigned char* p, const unsigned char* end, i
                        (length == 4 && lead == 0xF4 && p[1] >= 0x90)))
             return utf8_step::bad;
     }
-    if (code_point < min || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF))
-        return utf8_step::bad;
+    if (code_point < min || !is_scalar_value(code_point)) return utf8_step::bad;
     return utf8_step::done;
 }
 
@@ -88,7 +86,7 @@ inline void decode_utf8_run(const unsigned char*& p, const unsigned char* end, w
         } else if (lead >= 0xE0 && lead < 0xF0 && end - p >= 3 && continues(p[1]) &&
                    continues(p[2])) {
             const char32_t c = (lead & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-            if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return;  // overlong, a surrogate
+            if (c < 0x800 || !is_scalar_value(c)) return;  // overlong, a surrogate
             *to++ = static_cast<wchar_t>(c);
             p += 3;
         } else {
@@ -108,7 +106,7 @@ inline void encode_utf8_run(const wchar_t*& from, const wchar_t* from_end, char*
         } else if (c < 0x800) {
             *to++ = static_cast<char>(0xC0 | c >> 6);
             *to++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0xD800 || (c > 0xDFFF && c < 0x10000)) {
+        } else if (!needs_pair(c) && is_scalar_value(c)) {
             *to++ = static_cast<char>(0xE0 | c >> 12);
             *to++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
             *to++ = static_cast<char>(0x80 | (c & 0x3F));
@@ -141,14 +139,3 @@ public:
         encode_utf8_run(from, from_end, to, to_end);
     }
 };
-
-// Whole strings, for file names, arguments and terminal lines: bytes that
-// are not UTF-8 become U+FFFD, and so does a lone surrogate.
-std::u32string u32_from_utf8(std::string_view bytes);
-std::string utf8_from_u32(std::u32string_view text);
-std::wstring wide_from_utf8(std::string_view bytes);
-// Wide strings are UTF-16 where wchar_t has 16 bits: a pair is one code
-// point, a lone surrogate stays as it is.
-std::u32string u32_from_wide(std::wstring_view text);
-std::wstring wide_from_u32(std::u32string_view code_points);
-std::string utf8_from_wide(std::wstring_view text);

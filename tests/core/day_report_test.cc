@@ -29,12 +29,12 @@ TEST(print_day, writes_the_eleven_line_block) {
               L"점수 : 550\t총점 : 550\n");
 }
 
-TEST(report_period, empty_roster_runs_fourteen_days_with_grouped_totals) {
+TEST(print_period, empty_roster_runs_fourteen_days_with_grouped_totals) {
     std::wostringstream out;
     // The report must take its numbers' look from the stream, not hard-code it.
     out.imbue(std::locale(out.getloc(), new korean_numpunct));
     const roster names;
-    EXPECT_EQ(report_period(out, names, 0), period_days * lowest_day_score);
+    EXPECT_EQ(print_period(out, plan_period(names, 0)), period_days * lowest_day_score);
 
     std::wistringstream lines(out.str());
     std::wstring line;

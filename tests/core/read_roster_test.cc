@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "messages.h"
+#include "piece_buf.h"
 #include "text/decoding_input_buf.h"
 #include "text/name_ctype.h"
-#include "piece_buf.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "text/name_ctype.h"
 #include "piece_buf.h"
+#include "text/name_ctype.h"
 
 namespace {
 

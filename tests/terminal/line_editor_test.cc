@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "text/utf8_codecvt.h"
+#include "text/unicode.h"
 
 namespace {
 

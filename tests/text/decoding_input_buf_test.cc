@@ -12,7 +12,8 @@ namespace {
 using stop = input_status::stop;
 
 const decoding_rules linux_rules{};
-const decoding_rules windows_rules{/*cp949_without_mark=*/true, /*ctrl_z_ends_input=*/true};
+const decoding_rules windows_rules{std::nullopt, /*cp949_without_mark=*/true,
+                                   /*ctrl_z_ends_input=*/true};
 
 // Hands out the bytes in chunks of at most `chunk`, then the end (or an error).
 struct chunked_source {

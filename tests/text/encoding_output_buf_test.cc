@@ -12,7 +12,6 @@ namespace {
 
 struct written {
     std::string bytes;
-    bool substituted;
     bool stream_good;
 };
 
@@ -24,10 +23,10 @@ written write_through(const std::wstring& text, const encoding_output_buf::codec
             bytes.append(d, n);
             return !sink_fails;
         },
-        encoder, crlf);
+        encoder, encoding_options{crlf});
     std::wostream out(&buf);
     out << text << std::flush;
-    return {bytes, buf.substituted(), out.good()};
+    return {bytes, out.good()};
 }
 
 TEST(encoding_output_buf, writes_utf8_with_pairs_across_every_buffer_boundary) {
@@ -38,7 +37,6 @@ TEST(encoding_output_buf, writes_utf8_with_pairs_across_every_buffer_boundary) {
         const std::wstring text = std::wstring(pad, L'a') + L"😀가\n" + std::wstring(5000, L'b');
         const written w = write_through(text, utf8, false);
         EXPECT_EQ(w.bytes, std::string(pad, 'a') + "😀가\n" + std::string(5000, 'b')) << pad;
-        EXPECT_FALSE(w.substituted);
     }
 }
 
@@ -46,7 +44,6 @@ TEST(encoding_output_buf, writes_cp949_with_crlf_line_ends) {
     const cp949_codecvt cp949;
     const written w = write_through(L"궁수: A\n\n점수 : 540\n", cp949, true);
     EXPECT_EQ(w.bytes, "\xB1\xC3\xBC\xF6: A\r\n\r\n\xC1\xA1\xBC\xF6 : 540\r\n");
-    EXPECT_FALSE(w.substituted);
 }
 
 TEST(encoding_output_buf, puts_the_substitute_for_what_the_code_page_lacks) {
@@ -54,7 +51,6 @@ TEST(encoding_output_buf, puts_the_substitute_for_what_the_code_page_lacks) {
     const written w = write_through(L"별😀빛\n\u00E9", cp949, true);
     // One '?' for the whole pair, and the text after it is intact.
     EXPECT_EQ(w.bytes, "\xBA\xB0?\xBA\xFB\r\n?");
-    EXPECT_TRUE(w.substituted);
 }
 
 TEST(encoding_output_buf, a_failed_write_fails_the_stream) {

@@ -1,13 +1,6 @@
+#include "text/unicode.h"
+
 #include "text/utf8_codecvt.h"
-
-#include <cstdint>
-#include <type_traits>
-
-namespace {
-
-constexpr bool utf16 = sizeof(wchar_t) == 2;
-
-}  // namespace
 
 std::u32string u32_from_utf8(std::string_view bytes) {
     std::u32string text;
@@ -17,7 +10,7 @@ std::u32string u32_from_utf8(std::string_view bytes) {
         int length = 1;
         char32_t c = 0;
         if (decode_utf8(p, end, length, c) != utf8_step::done) {
-            c = 0xFFFD;
+            c = replacement_character;
             length = 1;
         }
         text += c;
@@ -29,7 +22,7 @@ std::u32string u32_from_utf8(std::string_view bytes) {
 std::string utf8_from_u32(std::u32string_view text) {
     std::string bytes;
     for (char32_t c : text) {
-        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
+        if (!is_scalar_value(c)) c = replacement_character;
         char out[4];
         bytes.append(out, static_cast<std::size_t>(encode_utf8(c, out)));
     }
@@ -39,10 +32,11 @@ std::string utf8_from_u32(std::u32string_view text) {
 std::u32string u32_from_wide(std::wstring_view text) {
     std::u32string code_points;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(text[i]));
-        if (utf16 && c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(text[++i]) - 0xDC00);
+        char32_t c = unit_value(text[i]);
+        if (wide_length_at(text, i) == 2) {
+            c = join_surrogates(c, unit_value(text[++i]));
+        } else if (!is_scalar_value(c)) {
+            c = replacement_character;
         }
         code_points += c;
     }
@@ -51,10 +45,11 @@ std::u32string u32_from_wide(std::wstring_view text) {
 
 std::wstring wide_from_u32(std::u32string_view code_points) {
     std::wstring text;
-    for (const char32_t c : code_points) {
-        if (utf16 && c >= 0x10000) {
-            text += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
-            text += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    for (char32_t c : code_points) {
+        if (!is_scalar_value(c)) c = replacement_character;
+        if (wide_is_utf16 && needs_pair(c)) {
+            text += static_cast<wchar_t>(high_surrogate_of(c));
+            text += static_cast<wchar_t>(low_surrogate_of(c));
         } else {
             text += static_cast<wchar_t>(c);
         }

@@ -1,0 +1,45 @@
+// What the console does the same on every platform.
+#include "console/console.h"
+
+#include "core/read_roster.h"
+#include "terminal/terminal.h"
+#include "text/decoding_input_buf.h"
+#include "text/encoding_output_buf.h"
+
+void console::use_output(std::unique_ptr<encoding_output_buf> out,
+                         std::unique_ptr<encoding_output_buf> err) {
+    out_buf_ = std::move(out);
+    err_buf_ = std::move(err);
+    standard_out_ = std::wcout.rdbuf(out_buf_.get());
+    standard_err_ = std::wcerr.rdbuf(err_buf_.get());
+}
+
+void console::use_input(std::unique_ptr<decoding_input_buf> in, const std::locale& korean) {
+    in_buf_ = std::move(in);
+    standard_in_ = std::wcin.rdbuf(in_buf_.get());
+    // The buffer flushes the prompt before it waits for input; a tie would
+    // also flush before every token already typed.
+    std::wcin.tie(nullptr);
+    std::wcin.imbue(korean);
+}
+
+void console::release_streams() {
+    std::wcout.flush();
+    std::wcerr.flush();
+    terminal_.reset();  // the terminal as it was found
+    if (in_buf_ != nullptr) std::wcin.rdbuf(standard_in_);
+    if (out_buf_ != nullptr) std::wcout.rdbuf(standard_out_);
+    if (err_buf_ != nullptr) std::wcerr.rdbuf(standard_err_);
+}
+
+input_status console::input_outcome() const {
+    return in_buf_ != nullptr ? in_buf_->status() : input_status{};
+}
+
+bool console::input_left_over() {
+    return in_buf_ != nullptr && unused_input_ahead(std::wcin, source_ != roster_source::typed);
+}
+
+void console::final_wait() {
+    if (terminal_ != nullptr) terminal_->wait_for_key();
+}

@@ -1,0 +1,18 @@
+// The whole period planned once: what the report prints and what the
+// notes after it look at.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/plan_day.h"
+#include "core/roster.h"
+#include "core/tables.h"
+
+// days[i] is the plan of day first_day + i. Its slots view names in the
+// roster it was planned from, which must outlive it.
+struct period_plan {
+    std::array<day_plan, period_days> days;
+};
+
+period_plan plan_period(const roster& names, std::int32_t name_count);

@@ -1,0 +1,181 @@
+#include "messages.h"
+
+#include <cwchar>
+#include <iterator>
+#include <type_traits>
+
+#include "text/unicode.h"
+
+const std::wstring_view roster_prompt =
+    L"앞으로 나오는 직업군의 200레벨 이상 캐릭터 이름을 입력해주세요 (없으면 0 입력)";
+const std::wstring_view group_prompt_separator = L": ";
+const std::wstring_view pause_message = L"계속하려면 아무 키나 누르십시오 . . . ";
+
+const std::wstring_view usage_text =
+    L"사용법: mission_planner [-h | --help | --version] [파일]\n"
+    L"\n"
+    L"11월 7일부터 11월 20일까지 날마다 아홉 가지 미션을 어느 캐릭터가 맡을지 정하고,\n"
+    L"그날의 점수와 누적 총점을 보여 준 뒤 아무 키나 누를 때까지 기다립니다.\n"
+    L"\n"
+    L"직업군(궁수, 도적, 해적, 전사, 법사, 제논)이 나올 때마다 200레벨 이상 캐릭터의 이름을\n"
+    L"띄어 써서 입력하고, 직업군을 마치려면 0을 입력합니다(캐릭터가 없으면 바로 0).\n"
+    L"파일을 주면 입력하는 대신 그 파일에서 이름을 읽습니다. 파일은 UTF-8이나 UTF-16이고,\n"
+    L"Windows에서는 CP949(메모장의 ANSI)도 됩니다. '-'는 표준 입력입니다.\n"
+    L"Windows에서는 이름 목록 파일을 mission_planner.exe에 끌어다 놓아도 됩니다.\n"
+    L"\n"
+    L"옵션:\n"
+    L"  -h, --help   이 도움말을 보여 주고 끝냅니다(Windows에서는 /?도 됩니다).\n"
+    L"  --version    프로그램 이름과 버전을 보여 주고 끝냅니다.\n"
+    L"\n"
+    L"끝 상태: 0 정상, 1 입력이나 출력의 오류, 2 잘못된 명령줄\n";
+
+std::wstring version_text(std::string_view version) {
+    return L"mission_planner " + wide_from_utf8(version);
+}
+
+namespace {
+
+constexpr std::wstring_view usage_hint =
+    L"사용법: mission_planner [-h | --help | --version] [파일]  (자세한 설명: mission_planner "
+    L"--help)";
+
+std::wstring_view read_as(text_encoding encoding) {
+    switch (encoding) {
+        case text_encoding::utf16le:
+        case text_encoding::utf16be:
+            return L"UTF-16으로";
+        case text_encoding::cp949:
+            return L"CP949로";
+        case text_encoding::utf8:
+            break;
+    }
+    return L"UTF-8로";
+}
+
+// What a user does on their platform with a file that is CP949.
+std::wstring_view cp949_advice(const platform_facts& platform) {
+    if (platform.os == platform_facts::family::windows)
+        return L"메모장에서 파일을 열고 '다른 이름으로 저장'에서 인코딩을 UTF-8로 골라 저장한 뒤 "
+               L"다시 실행해 주십시오.";
+    return L"UTF-8로 바꾼 뒤 다시 실행해 주십시오: iconv -f CP949 -t UTF-8 < 원래파일 > 새파일";
+}
+
+struct wording {
+    const platform_facts& platform;
+
+    std::wstring operator()(const usage_error& e) const {
+        const std::wstring arg = wide_from_utf8(e.argument);
+        if (e.problem == command_line::usage_problem::second_file)
+            return L"오류: 파일은 하나만 줄 수 있는데 '" + arg + L"'이(가) 더 있습니다.\n" +
+                   std::wstring(usage_hint);
+        return L"오류: 알 수 없는 옵션 '" + arg + L"'입니다.\n" + std::wstring(usage_hint);
+    }
+
+    std::wstring operator()(const setup_error&) const {
+        return L"오류: 한국어 로케일 ko_KR.UTF-8이 이 시스템에 없어서 시작할 수 없습니다.\n"
+               L"Debian이나 Ubuntu에서는 관리자 권한으로 다음 명령을 실행해 로케일을 만든 뒤 "
+               L"다시 실행해 주십시오:\n"
+               L"    localedef -i ko_KR -c -f UTF-8 ko_KR.UTF-8\n"
+               L"또는 locales 패키지를 설치하고 'dpkg-reconfigure locales'에서 ko_KR.UTF-8을 "
+               L"선택해도 됩니다.";
+    }
+
+    std::wstring operator()(const file_error& e) const {
+        std::wstring_view why;
+        switch (e.what) {
+            case file_error::problem::missing:
+                why = L"그런 파일이 없습니다. 파일 이름과 경로를 확인해 주십시오.";
+                break;
+            case file_error::problem::no_permission:
+                why = L"읽을 권한이 없습니다. 파일의 권한을 확인해 주십시오.";
+                break;
+            case file_error::problem::folder:
+                why = L"파일이 아니라 폴더입니다. 이름 목록이 든 파일을 주십시오.";
+                break;
+            case file_error::problem::unreadable:
+                why = L"파일을 열 수 없습니다. 다른 프로그램이 쓰고 있지 않은지 확인해 주십시오.";
+                break;
+        }
+        return L"오류: 이름 목록 파일 '" + wide_from_utf8(e.path) + L"'을(를) 읽을 수 없습니다: " +
+               std::wstring(why);
+    }
+
+    std::wstring operator()(const input_error& e) const {
+        const input_status& input = e.status;
+        const std::wstring where = L"입력의 " + std::to_wstring(input.line) + L"번째 줄";
+        const std::wstring_view kept =
+            L" 위의 계획은 그 앞까지 온전히 입력한 이름으로만 세운 것입니다.";
+        if (input.reason == input_status::stop::unreadable)
+            return L"오류: " + where + L"을 읽는 중에 오류가 나서 거기서 입력을 멈췄습니다." +
+                   std::wstring(kept);
+        std::wstring text = L"오류: " + where + L"에 " + std::wstring(read_as(input.encoding)) +
+                            L" 읽을 수 없는 바이트가 있어서 거기서 입력을 멈췄습니다." +
+                            std::wstring(kept);
+        if (input.cp949_likely) {
+            text += L" 이 입력은 CP949(EUC-KR)로 보입니다. ";
+            text += cp949_advice(platform);
+        } else {
+            text += L" 입력을 UTF-8로 저장한 뒤 다시 실행해 주십시오.";
+        }
+        return text;
+    }
+
+    std::wstring operator()(const output_error&) const {
+        return L"오류: 결과를 출력하지 못했습니다(디스크가 가득 찼거나 출력 대상에 쓸 수 "
+               L"없습니다). 출력 대상을 확인한 뒤 다시 실행해 주십시오.";
+    }
+
+    std::wstring operator()(const resource_error& e) const {
+        switch (e.what) {
+            case resource_error::problem::out_of_memory:
+                return L"오류: 메모리가 부족해서 계속할 수 없습니다. 입력한 이름의 수를 줄여 "
+                       L"주십시오.";
+            case resource_error::problem::too_many_names:
+                return L"오류: 입력한 이름이 너무 많아서 계속할 수 없습니다. 입력한 이름의 수를 "
+                       L"줄여 주십시오.";
+            case resource_error::problem::unexpected:
+                break;
+        }
+        return L"오류: 예기치 못한 문제로 실행을 끝냅니다.";
+    }
+};
+
+// `name` with every character `can_show` refuses written as <U+XXXX>.
+std::wstring with_code_points(std::wstring_view name,
+                              const std::function<bool(std::wstring_view)>& can_show) {
+    std::wstring shown;
+    for (std::size_t i = 0; i < name.size();) {
+        const std::size_t length = wide_length_at(name, i);
+        const std::wstring_view one = name.substr(i, length);
+        if (can_show(one)) {
+            shown += one;
+        } else {
+            const char32_t c = u32_from_wide(one)[0];
+            wchar_t code[16];
+            std::swprintf(code, std::size(code), L"<U+%04X>", static_cast<unsigned>(c));
+            shown += code;
+        }
+        i += length;
+    }
+    return shown;
+}
+
+}  // namespace
+
+std::wstring message(const failure& f, const platform_facts& platform) {
+    return std::visit(wording{platform}, f);
+}
+
+std::wstring unused_input_note() {
+    return L"참고: 마지막 직업군(제논)을 닫는 0 뒤에 입력한 내용은 쓰지 않았습니다.";
+}
+
+std::wstring names_not_shown_note(const std::set<std::wstring_view>& names,
+                                  const std::function<bool(std::wstring_view)>& can_show) {
+    std::wstring list;
+    for (const std::wstring_view name : names)
+        list += (list.empty() ? L"" : L", ") + with_code_points(name, can_show);
+    return L"참고: 출력의 인코딩(CP949)에 없는 글자가 있어서 다음 이름에서는 그 글자를 '?'로 "
+           L"바꿔 썼습니다: " +
+           list + L". 그대로 보려면 'chcp 65001'로 콘솔을 UTF-8로 바꾼 뒤 다시 실행해 주십시오.";
+}

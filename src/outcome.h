@@ -1,0 +1,54 @@
+// How a run can end other than well: one type per kind, each carrying what
+// its message needs. The console and the run report them; messages.cc
+// words them; exit_status gives the status.
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "command_line.h"
+#include "text/input_status.h"
+
+// The command line was not understood.
+struct usage_error {
+    command_line::usage_problem problem = command_line::usage_problem::unknown_option;
+    std::string argument;  // the argument at fault, UTF-8
+};
+
+// The console could not be set up for Korean text.
+struct setup_error {
+    enum class problem { korean_locale_missing };
+    problem what = problem::korean_locale_missing;
+};
+
+// The roster file named on the command line cannot be read.
+struct file_error {
+    enum class problem { missing, no_permission, folder, unreadable };
+    std::string path;  // as the command line gave it, UTF-8
+    problem what = problem::unreadable;
+};
+
+// Roster entry stopped early: the plan covers the names read before.
+struct input_error {
+    input_status status;
+};
+
+// The plan could not be written out.
+struct output_error {};
+
+// The run could not go on: memory ran out, or more names than can be held.
+struct resource_error {
+    enum class problem { out_of_memory, too_many_names, unexpected };
+    problem what = problem::unexpected;
+};
+
+using failure =
+    std::variant<usage_error, setup_error, file_error, input_error, output_error, resource_error>;
+
+inline constexpr int exit_success = 0;
+inline constexpr int exit_failure = 1;
+inline constexpr int exit_usage = 2;
+
+inline int exit_status(const failure& f) {
+    return std::holds_alternative<usage_error>(f) ? exit_usage : exit_failure;
+}

@@ -1,0 +1,85 @@
+// The terminal on Windows: the console's own input, read as UTF-16
+// whatever its code page (the console echoes and edits the line), and the
+// final wait.
+#include "platform/handles-win32.h"
+#include "terminal/terminal.h"
+
+namespace {
+
+// The console control handler reaches these, so they live at file scope:
+// the input whose mode the final wait changed, and the mode to give back.
+HANDLE waiting_input = nullptr;
+DWORD saved_input_mode = 0;
+
+BOOL WINAPI restore_on_ctrl(DWORD) {
+    SetConsoleMode(waiting_input, saved_input_mode);
+    return FALSE;  // and let the default handler end the process
+}
+
+bool is_modifier_key(WORD key) {
+    switch (key) {
+        case VK_SHIFT:
+        case VK_CONTROL:
+        case VK_MENU:
+        case VK_LWIN:
+        case VK_RWIN:
+        case VK_CAPITAL:
+        case VK_NUMLOCK:
+        case VK_SCROLL:
+        case VK_HANGUL:
+        case VK_HANJA:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+struct terminal::state {
+    HANDLE input = nullptr;
+};
+
+std::unique_ptr<terminal> terminal::at_standard_input() {
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    if (!is_console(in)) return nullptr;
+    auto s = std::make_unique<state>();
+    s->input = in;
+    return std::unique_ptr<terminal>(new terminal(std::move(s)));
+}
+
+terminal::terminal(std::unique_ptr<state> s) : state_(std::move(s)) {}
+
+terminal::~terminal() = default;
+
+bool terminal::gives_characters() const { return true; }
+
+std::ptrdiff_t terminal::read(wchar_t* buffer, std::size_t size, std::wstring&) {
+    DWORD got = 0;
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, 4096));
+    if (ReadConsoleW(state_->input, buffer, chunk, &got, nullptr)) return got;
+    // Ctrl-C ends typing as the end of input does.
+    return GetLastError() == ERROR_OPERATION_ABORTED ? 0 : -1;
+}
+
+void terminal::end_typing() {}
+
+void terminal::wait_for_key() {
+    const HANDLE in = state_->input;
+    if (!GetConsoleMode(in, &saved_input_mode)) return;
+    waiting_input = in;
+    SetConsoleCtrlHandler(restore_on_ctrl, TRUE);
+    SetConsoleMode(in,
+                   saved_input_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT));
+    FlushConsoleInputBuffer(in);  // what was typed ahead does not count
+    for (;;) {
+        INPUT_RECORD record;
+        DWORD got = 0;
+        if (!ReadConsoleInputW(in, &record, 1, &got) || got == 0) break;
+        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+            !is_modifier_key(record.Event.KeyEvent.wVirtualKeyCode))
+            break;
+    }
+    SetConsoleMode(in, saved_input_mode);
+    SetConsoleCtrlHandler(restore_on_ctrl, FALSE);
+}
