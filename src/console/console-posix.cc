@@ -131,7 +131,7 @@ console::console(const command_line& command) : state_(std::make_unique<state>()
                       decoding_input_buf::byte_reader([fd](char* buffer, std::size_t size) {
                           return read_fd(fd, buffer, size);
                       }),
-                      decoding_rules{}, &std::wcout),
+                      posix_rules, &std::wcout),
                   korean);
     }
 }

@@ -56,12 +56,6 @@ std::ptrdiff_t read_handle(HANDLE h, char* buffer, std::size_t size) {
     return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF ? 0 : -1;
 }
 
-// Files and pipes as Windows text: UTF-8 or code page 949, ending at Ctrl-Z.
-constexpr decoding_rules redirected_rules{std::nullopt, /*cp949_without_mark=*/true,
-                                          /*ctrl_z_ends_input=*/true};
-// Typed at the console: UTF-16 units, Ctrl-Z (then Enter) ends the input.
-constexpr decoding_rules typed_rules{text_encoding::utf16le, false, /*ctrl_z_ends_input=*/true};
-
 file_error::problem problem_of(DWORD error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
@@ -80,7 +74,7 @@ std::unique_ptr<decoding_input_buf> redirected_input(HANDLE h) {
     return std::make_unique<decoding_input_buf>(
         decoding_input_buf::byte_reader(
             [h](char* buffer, std::size_t size) { return read_handle(h, buffer, size); }),
-        redirected_rules, &std::wcout);
+        windows_redirected_rules, &std::wcout);
 }
 
 HANDLE open_roster(const std::string& path, file_error::problem& problem) {
@@ -175,7 +169,7 @@ console::console(const command_line& command) : state_(std::make_unique<state>()
                           std::wstring shown;  // the console draws its own echo
                           return term->read(buffer, size, shown);
                       }),
-                      typed_rules, &std::wcout),
+                      windows_console_rules, &std::wcout),
                   korean);
     } else {
         use_input(redirected_input(source_ == roster_source::file ? s.roster_file

@@ -25,6 +25,16 @@ struct decoding_rules {
     bool ctrl_z_ends_input = false;
 };
 
+// The rules of each source the consoles read.
+// POSIX: UTF-8, or UTF-16 with its mark.
+inline constexpr decoding_rules posix_rules{};
+// Windows files and pipes, as Windows text: UTF-8 or code page 949, to a Ctrl-Z.
+inline constexpr decoding_rules windows_redirected_rules{std::nullopt, /*cp949_without_mark=*/true,
+                                                         /*ctrl_z_ends_input=*/true};
+// Typed at a Windows console: its UTF-16 units; Ctrl-Z (then Enter) ends it.
+inline constexpr decoding_rules windows_console_rules{text_encoding::utf16le, false,
+                                                      /*ctrl_z_ends_input=*/true};
+
 // Input starting with a UTF-8 byte-order mark is UTF-8 (the mark is
 // skipped), with a UTF-16 mark UTF-16 in that byte order; otherwise UTF-8,
 // or, by the rules, code page 949 when what was read reads further as that

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "test_name.h"
+
 namespace {
 
 struct plan_case {
@@ -97,9 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{{}, {}, {}, {L"궁수"}}},
                   {L"해적", L"전사", L"법사", L"궁수", L"도적", L"해적", L"전사", L"법사", L"궁수"},
                   550}),
-    [](const ::testing::TestParamInfo<plan_case>& info) {
-        return "case_" + std::to_string(info.index);
-    });
+    [](const ::testing::TestParamInfo<plan_case>& info) { return test_name(info.param.what); });
 
 // Random rosters with names that cannot be mistaken for group labels.
 roster random_roster(std::mt19937& rng) {

@@ -8,6 +8,7 @@
 
 #include "messages.h"
 #include "piece_buf.h"
+#include "test_name.h"
 #include "text/decoding_input_buf.h"
 #include "text/name_ctype.h"
 
@@ -72,9 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  L"궁수: 도적: 도적: 해적: 전사: 법사: 제논: "},
                       entry_case{
                           "ends right after a 0", L"A 0 0", {{{L"A"}}}, L"궁수: " + all_once}),
-    [](const ::testing::TestParamInfo<entry_case>& info) {
-        return "case_" + std::to_string(info.index);
-    });
+    [](const ::testing::TestParamInfo<entry_case>& info) { return test_name(info.param.what); });
 
 TEST(read_roster, stops_taking_names_once_the_stream_has_failed) {
     std::wistringstream in(L"A B 0 C");

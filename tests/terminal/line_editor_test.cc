@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "test_name.h"
 #include "text/unicode.h"
 
 namespace {
@@ -105,9 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "b\tc\x7f\x1b[D\x1b[201~\x7f\r",
                  "xab ", entered},
         key_case{"an Enter in a paste ends the line", "\x1b[200~ab\r", "ab", entered}),
-    [](const ::testing::TestParamInfo<key_case>& info) {
-        return "case_" + std::to_string(info.index);
-    });
+    [](const ::testing::TestParamInfo<key_case>& info) { return test_name(info.param.what); });
 
 TEST(line_editor, leaves_what_follows_an_enter_for_the_next_line) {
     line_editor editor(test_width);

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "test_name.h"
+
 namespace {
 
 using stop = input_status::stop;
 
-const decoding_rules linux_rules{};
-const decoding_rules windows_rules{std::nullopt, /*cp949_without_mark=*/true,
-                                   /*ctrl_z_ends_input=*/true};
+const decoding_rules linux_rules = posix_rules;
+const decoding_rules windows_rules = windows_redirected_rules;
 
 // Hands out the bytes in chunks of at most `chunk`, then the end (or an error).
 struct chunked_source {
@@ -161,9 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       stop::undecodable, 1, false},
         encoding_case{"NUL characters are text", std::string("a\0b", 3), linux_rules,
                       std::wstring(L"a\0b", 3), utf8, stop::none, 0, false}),
-    [](const ::testing::TestParamInfo<encoding_case>& info) {
-        return "case_" + std::to_string(info.index);
-    });
+    [](const ::testing::TestParamInfo<encoding_case>& info) { return test_name(info.param.what); });
 
 TEST(decoding_input_buf, decides_cp949_from_everything_read_so_far) {
     // The first Hangul is also valid UTF-8; only a later one tells.
@@ -212,6 +211,69 @@ TEST(decoding_input_buf, flushes_output_before_each_read_and_only_then) {
     for (std::size_t i = 0; i < flushes_at_read.size(); ++i) {
         EXPECT_EQ(flushes_at_read[i], static_cast<int>(i) + 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What a Windows console hands out: its UTF-16 units, a read at a time.
+struct console_reads {
+    std::vector<std::wstring> reads;
+    bool fail_at_end = false;
+    std::size_t next = 0;
+
+    std::ptrdiff_t operator()(wchar_t* buffer, std::size_t size) {
+        if (next == reads.size()) return fail_at_end ? -1 : 0;
+        const std::wstring& read = reads[next++];
+        EXPECT_LE(read.size(), size);
+        std::copy(read.begin(), read.end(), buffer);
+        return static_cast<std::ptrdiff_t>(read.size());
+    }
+};
+
+decoded read_console(console_reads source) {
+    decoding_input_buf buf(decoding_input_buf::char_reader(
+                               [&source](wchar_t* b, std::size_t n) { return source(b, n); }),
+                           windows_console_rules);
+    decoded d;
+    try {
+        for (auto c = buf.sgetc(); c != WEOF; c = buf.snextc()) d.text += static_cast<wchar_t>(c);
+    } catch (const input_fault&) {
+        d.threw = true;
+    }
+    d.status = buf.status();
+    return d;
+}
+
+TEST(decoding_input_buf, console_lines_arrive_as_typed_and_are_counted) {
+    const decoded d = read_console({{L"궁이 😀\r\n", L"0 도둑\r\n"}});
+    EXPECT_EQ(d.text, L"궁이 😀\r\n0 도둑\r\n");
+    EXPECT_FALSE(d.threw);
+    EXPECT_EQ(d.status.reason, stop::none);
+    EXPECT_EQ(d.status.line, 3u);
+}
+
+TEST(decoding_input_buf, ctrl_z_at_a_console_ends_the_input_after_what_precedes_it) {
+    // Nothing after the Ctrl-Z counts, not even later reads.
+    const decoded d = read_console({{L"A 0\r\n",
+                                     L"B\x1A"
+                                     L"C\r\n",
+                                     L"D\r\n"}});
+    EXPECT_EQ(d.text, L"A 0\r\nB");
+    EXPECT_FALSE(d.threw);
+    EXPECT_EQ(d.status.line, 2u);
+}
+
+TEST(decoding_input_buf, a_failed_console_read_stops_with_its_line_in_utf16) {
+    console_reads source{{L"A\r\n", L"B "}};
+    source.fail_at_end = true;
+    const decoded d = read_console(source);
+    EXPECT_EQ(d.text, L"A\r\nB ");
+    EXPECT_TRUE(d.threw);
+    EXPECT_EQ(d.status.reason, stop::unreadable);
+    EXPECT_EQ(d.status.line, 2u);
+    EXPECT_EQ(d.status.encoding, text_encoding::utf16le);
 }
 
 }  // namespace

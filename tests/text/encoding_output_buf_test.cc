@@ -6,6 +6,7 @@
 #include <string>
 
 #include "text/cp949_codecvt.h"
+#include "text/utf16_codecvt.h"
 #include "text/utf8_codecvt.h"
 
 namespace {
@@ -51,6 +52,49 @@ TEST(encoding_output_buf, puts_the_substitute_for_what_the_code_page_lacks) {
     const written w = write_through(L"별😀빛\n\u00E9", cp949, true);
     // One '?' for the whole pair, and the text after it is intact.
     EXPECT_EQ(w.bytes, "\xBA\xB0?\xBA\xFB\r\n?");
+}
+
+// The Windows console writes through a UTF-16LE encoder: every form it
+// puts (line ends, substitutes, visible controls) is UTF-16 too.
+std::string utf16le(const std::u16string& units) {
+    std::string bytes;
+    for (const char16_t u : units) {
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>(u >> 8);
+    }
+    return bytes;
+}
+
+TEST(encoding_output_buf, writes_utf16_forms_for_a_console) {
+    const utf16_codecvt utf16{/*big_endian=*/false};
+    std::wstring text = L"가😀\n\x1b";
+    if (sizeof(wchar_t) == 2) text += static_cast<wchar_t>(0xD800);  // a lone high half
+    text += L"z";
+    std::string bytes;
+    encoding_output_buf buf(
+        [&](const char* d, std::size_t n) {
+            bytes.append(d, n);
+            return true;
+        },
+        utf16, encoding_options{/*crlf=*/true, /*visible_controls=*/true});
+    std::wostream out(&buf);
+    out << text << std::flush;
+    const std::u16string lone = sizeof(wchar_t) == 2 ? u"?" : u"";
+    EXPECT_EQ(bytes, utf16le(u"가😀\r\n^[" + lone + u"z"));
+}
+
+TEST(encoding_output_buf, keeps_what_the_current_line_shows) {
+    const utf8_codecvt utf8;
+    std::wstring line;
+    encoding_output_buf buf([](const char*, std::size_t) { return true; }, utf8,
+                            encoding_options{false, /*visible_controls=*/true, &line});
+    std::wostream out(&buf);
+    out << L"앞줄\n궁수: " << std::flush;
+    EXPECT_EQ(line, L"궁수: ");
+    out << L"A\x1b: " << std::flush;  // as the screen shows it
+    EXPECT_EQ(line, L"궁수: A^[: ");
+    out << L"\n" << std::flush;
+    EXPECT_EQ(line, L"");
 }
 
 TEST(encoding_output_buf, a_failed_write_fails_the_stream) {

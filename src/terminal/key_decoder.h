@@ -1,0 +1,44 @@
+// Bytes typed at a terminal, decoded into keys: the first step of the line
+// editor, before editing the line and drawing it.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// What a key asks the editor to do.
+enum class key_action {
+    insert,          // key::character goes in at the cursor
+    enter,           // the line is done
+    delete_or_end,   // Ctrl-D: delete under the cursor, or end the input on an empty line
+    backspace,       // erase before the cursor
+    delete_forward,  // erase under the cursor
+    left,
+    right,
+    home,
+    end,
+    erase_to_start,  // Ctrl-U
+    erase_to_end,    // Ctrl-K
+    erase_word,      // Ctrl-W: the word before the cursor, and the blanks after it
+    none,            // a key that does nothing: function keys, Alt-keys, controls, bytes not UTF-8
+};
+
+struct key {
+    key_action action = key_action::none;
+    char32_t character = 0;  // for insert
+};
+
+class key_decoder {
+public:
+    // Decodes the key at the front of `bytes` (never empty) into `k`;
+    // returns how many bytes it took, or 0 when they only begin a key and
+    // must come again with the bytes after them.
+    std::size_t decode(std::string_view bytes, key& k);
+
+private:
+    std::size_t decode_escape(std::string_view bytes, key& k, bool apply = true);
+    key control(unsigned char c) const;
+    key csi(std::string_view params, char final_byte);
+
+    bool in_paste_ = false;  // in a bracketed paste: text only, no editing keys
+    bool after_cr_ = false;  // a line feed right after a CR is the same Enter
+};

@@ -1,0 +1,126 @@
+#include "terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_name.h"
+
+namespace {
+
+// The keys as a string: an inserted character as itself, any other key as
+// one letter in brackets.
+std::u32string spell(const std::vector<key>& keys) {
+    std::u32string out;
+    for (const key& k : keys) {
+        switch (k.action) {
+            case key_action::insert:
+                out += k.character;
+                break;
+            case key_action::enter:
+                out += U"[E]";
+                break;
+            case key_action::delete_or_end:
+                out += U"[D]";
+                break;
+            case key_action::backspace:
+                out += U"[B]";
+                break;
+            case key_action::delete_forward:
+                out += U"[X]";
+                break;
+            case key_action::left:
+                out += U"[<]";
+                break;
+            case key_action::right:
+                out += U"[>]";
+                break;
+            case key_action::home:
+                out += U"[H]";
+                break;
+            case key_action::end:
+                out += U"[F]";
+                break;
+            case key_action::erase_to_start:
+                out += U"[U]";
+                break;
+            case key_action::erase_to_end:
+                out += U"[K]";
+                break;
+            case key_action::erase_word:
+                out += U"[W]";
+                break;
+            case key_action::none:
+                out += U"[-]";
+                break;
+        }
+    }
+    return out;
+}
+
+// Decodes all of `bytes`, whole or one byte at a time as a slow terminal
+// gives them; bytes left unfinished at the end are reported.
+std::u32string decode(const std::string& bytes, bool byte_by_byte, std::size_t& unfinished) {
+    key_decoder decoder;
+    std::vector<key> keys;
+    std::string pending;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        pending += byte_by_byte ? bytes.substr(i, 1) : bytes.substr(i);
+        for (;;) {
+            if (pending.empty()) break;
+            key k;
+            const std::size_t n = decoder.decode(pending, k);
+            if (n == 0) break;
+            keys.push_back(k);
+            pending.erase(0, n);
+        }
+        if (!byte_by_byte) break;
+    }
+    unfinished = pending.size();
+    return spell(keys);
+}
+
+struct decode_case {
+    const char* what;
+    std::string bytes;
+    std::u32string keys;
+    std::size_t unfinished = 0;
+};
+
+void PrintTo(const decode_case& c, std::ostream* os) { *os << c.what; }
+
+class key_decoding : public ::testing::TestWithParam<decode_case> {};
+
+TEST_P(key_decoding, gives_the_same_keys_whole_or_byte_by_byte) {
+    const decode_case& c = GetParam();
+    for (const bool byte_by_byte : {false, true}) {
+        SCOPED_TRACE(byte_by_byte ? "byte by byte" : "whole");
+        std::size_t unfinished = 0;
+        EXPECT_EQ(decode(c.bytes, byte_by_byte, unfinished), c.keys);
+        EXPECT_EQ(unfinished, c.unfinished);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    keys, key_decoding,
+    ::testing::Values(
+        decode_case{"Hangul and ASCII are inserted", "가a", U"가a"},
+        decode_case{"arrows Home End and Delete in CSI and SS3 forms",
+                    "\x1b[D\x1b[C\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~\x1b[3~",
+                    U"[<][>][H][F][H][F][H][F][H][F][X]"},
+        decode_case{"the Ctrl keys", "\x01\x02\x04\x05\x06\x08\x7f\x0b\x15\x17",
+                    U"[H][<][D][F][>][B][B][K][U][W]"},
+        decode_case{"CR LF is one Enter and a lone LF another", "\r\n\n\r", U"[E][-][E][E]"},
+        decode_case{"keys with modifiers do nothing", "\x1b[1;5C\x1b[15~", U"[-][-]"},
+        decode_case{"Alt and a key is one key that does nothing", "\x1bx\x1b\x1b[D", U"[-][-]"},
+        decode_case{"a paste is text on every line",
+                    "\x1b[200~a\x15\r\x01\x1b[D\x17\tb\x1b[201~\x15",
+                    U"[-]a[-][E][-][-][-] b[-][U]"},
+        decode_case{"an escape sequence cut off waits for the rest", "a\x1b[", U"a", 2},
+        decode_case{"a UTF-8 character cut off waits for the rest", "a\xea\xb0", U"a", 2},
+        decode_case{"bytes that are not UTF-8 and C1 controls do nothing", "\xff\xc2\x85z",
+                    U"[-][-]z"}),
+    [](const ::testing::TestParamInfo<decode_case>& info) { return test_name(info.param.what); });
+
+}  // namespace
