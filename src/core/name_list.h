@@ -19,9 +19,10 @@ public:
     using value_type = std::wstring_view;
     using size_type = std::size_t;
 
+    // Reads the names in order, for range-for and the standard algorithms.
     class const_iterator {
     public:
-        using iterator_category = std::random_access_iterator_tag;
+        using iterator_category = std::forward_iterator_tag;
         using value_type = std::wstring_view;
         using difference_type = std::ptrdiff_t;
         using pointer = void;
@@ -31,45 +32,20 @@ public:
         const_iterator(const name_list* list, std::size_t index) : list_(list), index_(index) {}
 
         std::wstring_view operator*() const { return (*list_)[index_]; }
-        std::wstring_view operator[](difference_type n) const { return *(*this + n); }
-        const_iterator& operator++() { return *this += 1; }
-        const_iterator operator++(int) {
-            const const_iterator before = *this;
-            ++*this;
-            return before;
-        }
-        const_iterator& operator--() { return *this -= 1; }
-        const_iterator operator--(int) {
-            const const_iterator before = *this;
-            --*this;
-            return before;
-        }
-        const_iterator& operator+=(difference_type n) {
-            index_ = static_cast<std::size_t>(static_cast<difference_type>(index_) + n);
+        const_iterator& operator++() {
+            ++index_;
             return *this;
         }
-        const_iterator& operator-=(difference_type n) { return *this += -n; }
-        friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
-        friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
-        friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
-        friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
-            return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
+        const_iterator operator++(int) {
+            const const_iterator before = *this;
+            ++index_;
+            return before;
         }
         friend bool operator==(const const_iterator& a, const const_iterator& b) {
             return a.index_ == b.index_;
         }
         friend bool operator!=(const const_iterator& a, const const_iterator& b) {
             return !(a == b);
-        }
-        friend bool operator<(const const_iterator& a, const const_iterator& b) {
-            return a.index_ < b.index_;
-        }
-        friend bool operator>(const const_iterator& a, const const_iterator& b) { return b < a; }
-        friend bool operator<=(const const_iterator& a, const const_iterator& b) {
-            return !(b < a);
-        }
-        friend bool operator>=(const const_iterator& a, const const_iterator& b) {
-            return !(a < b);
         }
 
     private:

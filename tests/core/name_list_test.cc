@@ -34,8 +34,6 @@ TEST(name_list, keeps_every_name_in_entry_order_while_it_grows) {
     ASSERT_EQ(list.size(), entered.size());
     for (std::size_t i = 0; i < entered.size(); ++i) ASSERT_EQ(list[i], entered[i]) << i;
     EXPECT_TRUE(std::equal(list.begin(), list.end(), entered.begin(), entered.end()));
-    EXPECT_EQ(list.end() - list.begin(), static_cast<std::ptrdiff_t>(entered.size()));
-    EXPECT_EQ(*std::prev(list.end()), entered.back());
 }
 
 TEST(name_list, equal_only_with_the_same_names_in_the_same_order) {

@@ -1,0 +1,46 @@
+#include "messages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const platform_facts posix{platform_facts::family::posix};
+const platform_facts windows{platform_facts::family::windows};
+
+input_error cp949_fault() {
+    input_status status;
+    status.reason = input_status::stop::undecodable;
+    status.line = 3;
+    status.cp949_likely = true;
+    return {status};
+}
+
+TEST(messages, cp949_advice_fits_the_platform) {
+    const std::wstring on_linux = message(cp949_fault(), posix);
+    const std::wstring on_windows = message(cp949_fault(), windows);
+    for (const std::wstring& text : {on_linux, on_windows}) {
+        EXPECT_NE(text.find(L"입력의 3번째 줄"), std::wstring::npos) << text;
+        EXPECT_NE(text.find(L"CP949(EUC-KR)"), std::wstring::npos) << text;
+    }
+    EXPECT_NE(on_linux.find(L"iconv -f CP949 -t UTF-8"), std::wstring::npos);
+    EXPECT_EQ(on_windows.find(L"iconv"), std::wstring::npos);
+    EXPECT_NE(on_windows.find(L"다른 이름으로 저장"), std::wstring::npos);
+}
+
+TEST(messages, names_not_shown_list_each_missing_character_by_code_point) {
+    const std::set<std::wstring_view> names{L"별😀", L"caf\u00E9"};
+    const std::wstring note = names_not_shown_note(
+        names, [](std::wstring_view c) { return c != L"😀" && c != L"\u00E9"; });
+    EXPECT_NE(note.find(L"caf<U+00E9>, 별<U+1F600>"), std::wstring::npos) << note;
+}
+
+TEST(messages, only_a_usage_error_exits_with_two) {
+    EXPECT_EQ(exit_status(usage_error{}), exit_usage);
+    for (const failure& f : {failure{setup_error{}}, failure{file_error{}}, failure{cp949_fault()},
+                             failure{output_error{}}, failure{resource_error{}}})
+        EXPECT_EQ(exit_status(f), exit_failure);
+}
+
+}  // namespace
