@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -46,7 +47,7 @@ volatile std::sig_atomic_t resized = 0;
 
 constexpr int mode_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH};
 // The caller's actions for mode_signals, put back when our mode ends.
-struct sigaction saved_actions[std::size(mode_signals)];
+using signal_actions = std::array<struct sigaction, std::size(mode_signals)>;
 
 void restore_terminal() {
     if (terminal_changed) {
@@ -82,7 +83,8 @@ void on_mode_signal(int sig) {
 
 // Puts the terminal into `mode` (made from `user`, the settings to come
 // back to) until leave_terminal_mode.
-bool enter_terminal_mode(const termios& user, const termios& mode, int action) {
+bool enter_terminal_mode(const termios& user, const termios& mode, int action,
+                         signal_actions& saved_actions) {
     user_termios = user;
     own_termios = mode;
     own_termios_action = action;
@@ -105,7 +107,7 @@ bool enter_terminal_mode(const termios& user, const termios& mode, int action) {
     return false;
 }
 
-void leave_terminal_mode() {
+void leave_terminal_mode(const signal_actions& saved_actions) {
     restore_terminal();
     for (std::size_t i = 0; i < std::size(mode_signals); ++i)
         ::sigaction(mode_signals[i], &saved_actions[i], nullptr);
@@ -137,6 +139,7 @@ struct terminal::state {
     bool typing_ended = false;  // Ctrl-D, the end of input or a failed read
     std::string typed;          // read from the terminal, not yet taken by the editor
     std::wstring entered;       // the line entered, not yet taken by roster entry
+    signal_actions saved_actions{};
 
     ~state() {
         if (echo_fd > STDERR_FILENO) ::close(echo_fd);
@@ -167,7 +170,7 @@ struct terminal::state {
         mode.c_cc[VMIN] = 1;
         mode.c_cc[VTIME] = 0;
         // TCSANOW: what was typed ahead stays to be read.
-        if (!enter_terminal_mode(user, mode, TCSANOW)) return false;
+        if (!enter_terminal_mode(user, mode, TCSANOW, saved_actions)) return false;
         echo(paste_on);
         editing = true;
         return true;
@@ -177,7 +180,7 @@ struct terminal::state {
         if (!editing) return;
         editing = false;
         echo(paste_off);
-        leave_terminal_mode();
+        leave_terminal_mode(saved_actions);
     }
 
     // One line through the editor, after `shown`. False when reading failed.
@@ -263,7 +266,8 @@ void terminal::wait_for_key() {
     mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;
     // TCSAFLUSH drops what was typed ahead, such as a stray Enter.
-    if (!enter_terminal_mode(user, mode, TCSAFLUSH)) return;
+    signal_actions& saved_actions = state_->saved_actions;
+    if (!enter_terminal_mode(user, mode, TCSAFLUSH, saved_actions)) return;
     char key[64];  // one key may send several bytes
     read_stdin(key, sizeof key);
     // Whatever came with the key, the tail of a paste say, is not for the
@@ -276,5 +280,5 @@ void terminal::wait_for_key() {
         }
     }
     ::tcflush(STDIN_FILENO, TCIFLUSH);
-    leave_terminal_mode();
+    leave_terminal_mode(saved_actions);
 }
