@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <iostream>
 #include <locale>
 #include <stdexcept>
@@ -115,8 +114,6 @@ console::console(const command_line& command) : state_(std::make_unique<state>()
     int fd = STDIN_FILENO;
     if (source_ == roster_source::file) fd = s.roster_fd;
     if (source_ == roster_source::typed && terminal_->gives_characters()) {
-        // The editor's widths of characters are the C library's, in Korean.
-        std::setlocale(LC_CTYPE, korean_locale_name);
         terminal* const term = terminal_.get();
         std::wstring* const shown = &s.shown;
         use_input(

@@ -27,7 +27,8 @@ public:
     void erase_to_end();
     void erase_word();
 
-    // The first index whose character the screen may no longer show, or
+    // The first index whose character the screen may no longer show (an
+    // edit may join a character to the cluster before it), or
     // no_change; then forgets it, as the caller draws from there.
     std::size_t take_changed_from();
     // The screen must be drawn again from index `from`.

@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <utility>
-#include <vector>
 
 #include "terminal/line_buffer.h"
 #include "text/utf8_codecvt.h"
 
 namespace {
 
-void append(std::string& out, char32_t c) {
-    char bytes[4];
-    out.append(bytes, static_cast<std::size_t>(encode_utf8(c, bytes)));
+constexpr std::size_t in_prefix = std::string::npos;
+
+void append(std::string& out, const std::u32string& shown) {
+    for (const char32_t c : shown) {
+        char bytes[4];
+        out.append(bytes, static_cast<std::size_t>(encode_utf8(c, bytes)));
+    }
 }
 
 void move_rows(std::string& out, std::size_t from, std::size_t to) {
@@ -26,6 +29,33 @@ void move_to_column(std::string& out, int col) {
 
 }  // namespace
 
+// Appends the clusters of `text` as units, with where each starts.
+void line_display::add_clusters(const std::u32string& text, bool index_them, layout& l) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t end = cluster_end(text, i);
+        const std::size_t index = index_them ? i : in_prefix;
+        bool first = true;
+        for (cluster_look& cell : cells_of(std::u32string_view(text).substr(i, end - i))) {
+            l.units.push_back(std::move(cell));
+            l.text_index.push_back(index);
+            l.continues.push_back(!first);
+            first = false;
+        }
+        i = end;
+    }
+}
+
+namespace {}  // namespace
+
+std::size_t line_display::layout::unit_at(std::size_t text_pos) const {
+    // The first unit of the cluster that holds text[text_pos], or the end.
+    std::size_t u = prefix_units;
+    while (u + 1 < units.size() && text_index[u + 1] <= text_pos) ++u;
+    if (u >= units.size() || text_index[u] > text_pos) return units.size();
+    while (continues[u]) --u;
+    return u;
+}
+
 void line_display::start(std::u32string prefix) {
     prefix_ = std::move(prefix);
     fresh_row_ = false;
@@ -33,59 +63,84 @@ void line_display::start(std::u32string prefix) {
     cursor_row_ = unknown_row;
 }
 
-line_display::position line_display::advance(position p, char32_t c, int columns) const {
-    const int w = width_(c);
-    if (w <= 0) return p;
-    p = cell_of(p, c, columns);
-    p.col += w;
+line_display::position line_display::advance(position p, int width, int columns) {
+    p = cell_of(p, width, columns);
+    p.col += width;
     return p;
 }
 
-// Where `c` is drawn when the cursor is at `after`: a character that does
-// not fit in what is left of the row goes to the start of the next.
-line_display::position line_display::cell_of(position after, char32_t c, int columns) const {
-    const int w = std::max(width_(c), 0);
-    if (after.col + w > columns || after.col >= columns) return {after.row + 1, 0};
+// Where a cluster of `width` is drawn when the cursor is at `after`: one
+// that does not fit in what is left of the row goes to the start of the next.
+line_display::position line_display::cell_of(position after, int width, int columns) {
+    if (after.col + width > columns || after.col >= columns) return {after.row + 1, 0};
     return after;
+}
+
+line_display::layout line_display::lay_out(const std::u32string& text, int columns) const {
+    layout l;
+    add_clusters(prefix_, false, l);
+    l.prefix_units = l.units.size();
+    add_clusters(text, true, l);
+    l.after.resize(l.units.size() + 1);
+    for (std::size_t u = 0; u < l.units.size(); ++u) {
+        l.after[u + 1] = advance(l.after[u], l.units[u].columns, columns);
+        if (u >= l.prefix_units && !l.units[u].certain) l.certain = false;
+    }
+    return l;
 }
 
 std::string line_display::draw(const std::u32string& text, std::size_t cursor_index,
                                std::size_t changed_from, int columns) {
+    const layout l = lay_out(text, columns);
+    const std::size_t n = l.units.size();
+    const std::size_t input_start = l.prefix_units;
+    const std::size_t cursor = cursor_index == text.size() ? n : l.unit_at(cursor_index);
     if (std::exchange(redraw_text_, false)) changed_from = 0;
-    const std::size_t length = prefix_.size() + text.size();
-    const std::size_t cursor = prefix_.size() + cursor_index;
-    const bool changed = changed_from != line_buffer::no_change;
-    // The first character to write: where the screen went stale, or
-    // everything from the prefix on when the screen is lost.
-    std::size_t from = fresh_row_ ? 0 : changed ? prefix_.size() + changed_from : length;
-
-    // Positions after each character, from the prefix's first row.
-    std::vector<position> after(length + 1);
-    for (std::size_t i = 0; i < length; ++i) after[i + 1] = advance(after[i], at(text, i), columns);
-    if (cursor_row_ == unknown_row) cursor_row_ = after[prefix_.size()].row;
+    bool changed = changed_from != line_buffer::no_change;
+    // Where terminals may disagree on a width, every change is drawn from
+    // the start of the input, and the cursor is placed by writing the text
+    // before it: the terminal's own drawing then puts it right.
+    if (changed && !l.certain) changed_from = 0;
+    // The first unit to write: where the screen went stale, or everything
+    // from the prefix on when the screen is lost.
+    std::size_t from = fresh_row_ ? 0 : changed ? l.unit_at(changed_from) : n;
+    if (cursor_row_ == unknown_row) cursor_row_ = l.after[input_start].row;
     // A cursor left at the right edge cannot be moved back there: write the
-    // character before that edge again instead.
-    const bool cursor_at_edge = cursor == length && after[length].col >= columns;
+    // cluster before that edge again instead.
+    const bool cursor_at_edge = cursor == n && l.after[n].col >= columns;
     const bool redraw = fresh_row_ || changed || cursor_at_edge;
-    if (redraw && from > 0 && after[from].col >= columns) --from;
+    if (redraw && from > 0 && l.after[from].col >= columns) --from;
 
     std::string out;
     std::size_t row = cursor_row_;
+    const auto go_to = [&](std::size_t unit) {
+        move_rows(out, row, l.after[unit].row);
+        move_to_column(out, l.after[unit].col);
+        row = l.after[unit].row;
+    };
+    const auto write = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t u = begin; u < end; ++u) append(out, l.units[u].shown);
+        row = l.after[end].row;
+    };
     if (redraw) {
-        if (!fresh_row_) {
-            move_rows(out, row, after[from].row);
-            move_to_column(out, after[from].col);
-        }
+        if (!fresh_row_) go_to(from);
         out += "\x1b[J";
-        for (std::size_t i = from; i < length; ++i) append(out, at(text, i));
-        row = after[length].row;
+        write(from, n);
     }
-    if (!(redraw && cursor == length)) {
-        const position target =
-            cursor == length ? after[length] : cell_of(after[cursor], at(text, cursor), columns);
-        move_rows(out, row, target.row);
-        move_to_column(out, std::min(target.col, columns - 1));
-        row = target.row;
+    if (!(redraw && cursor == n)) {
+        if (l.certain || cursor < input_start) {
+            const position target =
+                cursor == n ? l.after[n]
+                            : cell_of(l.after[cursor], l.units[cursor].columns, columns);
+            move_rows(out, row, target.row);
+            move_to_column(out, std::min(target.col, columns - 1));
+            row = target.row;
+        } else {
+            std::size_t begin = input_start;
+            if (begin > 0 && l.after[begin].col >= columns) --begin;
+            go_to(begin);
+            write(begin, cursor);
+        }
     }
     cursor_row_ = row;
     fresh_row_ = false;
@@ -93,11 +148,12 @@ std::string line_display::draw(const std::u32string& text, std::size_t cursor_in
 }
 
 void line_display::resized(const std::u32string& text, std::size_t cursor_index, int columns) {
-    // The terminal rewrapped the rows; the cursor stayed with its character.
-    position p;
-    const std::size_t cursor = prefix_.size() + cursor_index;
-    for (std::size_t i = 0; i < cursor; ++i) p = advance(p, at(text, i), columns);
-    if (cursor < prefix_.size() + text.size()) p = cell_of(p, at(text, cursor), columns);
+    // The terminal rewrapped the rows; the cursor stayed with its cluster.
+    const layout l = lay_out(text, columns);
+    const std::size_t n = l.units.size();
+    const std::size_t cursor = cursor_index == text.size() ? n : l.unit_at(cursor_index);
+    position p = l.after[cursor];
+    if (cursor < n) p = cell_of(p, l.units[cursor].columns, columns);
     cursor_row_ = p.row;
     redraw_text_ = true;
 }

@@ -1,50 +1,61 @@
 // What the terminal shows of the prompt and the line being typed: the
 // drawing step of the line editor. Given the line, the cursor and where
-// it changed, it writes what brings the screen up to date, wrapping rows
-// and wide characters as the terminal does.
+// it changed, it writes what brings the screen up to date, a grapheme
+// cluster at a time, wrapping rows and wide clusters as the terminal does.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
+
+#include "terminal/clusters.h"
 
 class line_display {
 public:
-    // Columns a character takes on the terminal (0, 1 or 2).
-    using width_function = int (*)(char32_t);
-
-    explicit line_display(width_function width) : width_(width) {}
-
     // A new line after `prefix`, which the screen row already shows (the
     // prompts), with the terminal's cursor after it.
     void start(std::u32string prefix);
 
     // What to write to the terminal to show `text` with the cursor before
-    // text[cursor]. The screen shows what was drawn before, except from
-    // index `changed_from` on (line_buffer::no_change: nothing changed).
+    // text[cursor], a cluster boundary. The screen shows what was drawn
+    // before, except from index `changed_from` on (line_buffer::no_change:
+    // nothing changed).
     std::string draw(const std::u32string& text, std::size_t cursor, std::size_t changed_from,
                      int columns);
     // The terminal now has `columns` and has rewrapped what it shows, the
     // cursor staying with its character; the text is drawn again next.
     void resized(const std::u32string& text, std::size_t cursor, int columns);
-    // The screen was drawn over (the process was stopped, say): the cursor
-    // is at the start of an empty row, where everything is drawn again.
+    // The screen was drawn over (the process was stopped, the user asked
+    // for a repaint): the cursor is at the start of an empty row, where
+    // everything, prompt too, is drawn again.
     void lost_screen();
 
 private:
     struct position {
         std::size_t row = 0;
-        int col = 0;  // == columns: at the right edge, the next character wraps
+        int col = 0;  // == columns: at the right edge, the next cluster wraps
+    };
+    // The prompt's and the text's clusters in one row of units, with the
+    // positions after each.
+    // A unit is a cell of a cluster as the terminal writes it (cells_of),
+    // so rows wrap where the terminal wraps them.
+    struct layout {
+        std::vector<cluster_look> units;
+        std::vector<std::size_t> text_index;  // where each unit's cluster starts in the text
+        std::vector<bool> continues;          // the unit is not its cluster's first
+        std::vector<position> after;          // after[u]: the position after u units
+        std::size_t prefix_units = 0;
+        bool certain = true;  // terminals agree on every width
+        std::size_t unit_at(std::size_t text_pos) const;
     };
     // The terminal cursor's row is not known yet (found at the next draw).
     static constexpr std::size_t unknown_row = std::string::npos;
 
-    char32_t at(const std::u32string& text, std::size_t i) const {
-        return i < prefix_.size() ? prefix_[i] : text[i - prefix_.size()];
-    }
-    position advance(position p, char32_t c, int columns) const;
-    position cell_of(position after, char32_t c, int columns) const;
+    layout lay_out(const std::u32string& text, int columns) const;
+    static void add_clusters(const std::u32string& text, bool index_them, layout& l);
+    static position advance(position p, int width, int columns);
+    static position cell_of(position after, int width, int columns);
 
-    width_function width_;
     std::u32string prefix_;
     bool fresh_row_ = false;                // draw everything, prefix too, from column 0
     bool redraw_text_ = false;              // draw all of the text (after a resize)

@@ -15,10 +15,7 @@
 
 class line_editor {
 public:
-    using width_function = line_display::width_function;
     enum class result { editing, entered, ended };
-
-    explicit line_editor(width_function width) : display_(width) {}
 
     // Starts a new, empty line after `prefix`, which the screen line
     // already shows (the prompts), with the terminal's cursor after it.

@@ -12,7 +12,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <iterator>
 #include <string>
 
@@ -115,11 +114,6 @@ void leave_terminal_mode(const signal_actions& saved_actions) {
 
 std::ptrdiff_t read_stdin(char* buffer, std::size_t size) {
     return read_fd(STDIN_FILENO, buffer, size);
-}
-
-int column_width(char32_t c) {
-    const int w = ::wcwidth(static_cast<wchar_t>(c));
-    return w < 0 ? 1 : w;
 }
 
 // The line editor where it can draw: a terminal that takes escape sequences.
@@ -235,7 +229,7 @@ std::unique_ptr<terminal> terminal::at_standard_input() {
     if (can_draw()) {
         s->echo_fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (s->echo_fd < 0) s->echo_fd = STDIN_FILENO;
-        s->editor = std::make_unique<line_editor>(column_width);
+        s->editor = std::make_unique<line_editor>();
     }
     return std::unique_ptr<terminal>(new terminal(std::move(s)));
 }

@@ -39,7 +39,18 @@ TEST(line_buffer, erase_word_takes_the_blanks_then_the_word_before_the_cursor) {
     line.erase_word();
     EXPECT_EQ(line.text(), U"궁이 ");
     EXPECT_EQ(line.cursor(), 3u);
-    EXPECT_EQ(line.take_changed_from(), 3u);
+    EXPECT_EQ(line.take_changed_from(), 2u);  // from the cluster before, which may have changed
+}
+
+TEST(line_buffer, what_an_erasure_brings_together_is_one_cluster) {
+    // ᄒ X ᅡ: without the X, the jamo are the syllable 하, drawn again whole,
+    // and the cursor is not left inside it.
+    line_buffer line = typed(U"\u1112X\u1161");
+    line.left();
+    line.backspace();
+    EXPECT_EQ(line.text(), U"\u1112\u1161");
+    EXPECT_EQ(line.cursor(), 2u);
+    EXPECT_EQ(line.take_changed_from(), 0u);
 }
 
 TEST(line_buffer, edits_at_the_ends_change_nothing) {

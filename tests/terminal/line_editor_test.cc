@@ -2,18 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "terminal/clusters.h"
 #include "test_name.h"
 #include "text/unicode.h"
 
 namespace {
 
-// Hangul and other wide characters take two columns, as on a terminal.
+// Columns a terminal such as tmux gives each code point: Hangul, leading
+// jamo, CJK and emoji two; marks, trailing jamo, the joiner and the
+// variation selector none (they join the cell before). So it draws an
+// emoji ZWJ sequence wider than the editor counts it.
 int test_width(char32_t c) {
-    return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x4E00 && c <= 0x9FFF) ? 2 : 1;
+    if ((c >= 0x0300 && c <= 0x036F) || (c >= 0x1160 && c <= 0x11FF) || c == 0x200D || c == 0xFE0F)
+        return 0;
+    if ((c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x4E00 && c <= 0x9FFF) ||
+        (c >= 0x1100 && c <= 0x115F) || (c >= 0x1F300 && c <= 0x1FAFF))
+        return 2;
+    return 1;
 }
 
 std::string utf8(const std::u32string& text) { return utf8_from_u32(text); }
@@ -26,7 +37,7 @@ struct typed_line {
 };
 
 typed_line type_line(const std::string& keys, bool byte_by_byte = false) {
-    line_editor editor(test_width);
+    line_editor editor;
     editor.start({});
     line_editor::result outcome = line_editor::result::editing;
     std::size_t used = 0;
@@ -109,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<key_case>& info) { return test_name(info.param.what); });
 
 TEST(line_editor, leaves_what_follows_an_enter_for_the_next_line) {
-    line_editor editor(test_width);
+    line_editor editor;
     editor.start({});
     line_editor::result outcome;
     const std::string keys = "a b\r\nc\rd";
@@ -129,7 +140,10 @@ TEST(line_editor, leaves_what_follows_an_enter_for_the_next_line) {
 // characters, CR, LF, cursor up/down/right, and erase to the end of screen.
 class virtual_terminal {
 public:
-    explicit virtual_terminal(int columns) : columns_(columns) {}
+    // `joins_sequences`: a character after a zero-width joiner joins its
+    // cell, as tmux draws emoji ZWJ sequences; otherwise it takes its own.
+    explicit virtual_terminal(int columns, bool joins_sequences = true)
+        : columns_(columns), joins_sequences_(joins_sequences) {}
 
     void write(const std::string& bytes) {
         const std::u32string text = u32(bytes);
@@ -160,8 +174,8 @@ public:
     std::u32string text() const {
         std::u32string all;
         for (const auto& row : cells_)
-            for (const char32_t c : row)
-                if (c != 0 && c != wide_tail) all += c;
+            for (const std::u32string& cell : row)
+                if (cell != wide_tail) all += cell;
         return all;
     }
     std::size_t chars_before_cursor() const {
@@ -170,28 +184,39 @@ public:
             for (std::size_t c = 0; c < cells_[r].size(); ++c) {
                 if (r > row_ || (r == row_ && static_cast<int>(c) >= col_ + (pending_ ? 1 : 0)))
                     return n;
-                if (cells_[r][c] != 0 && cells_[r][c] != wide_tail) ++n;
+                if (cells_[r][c] != wide_tail) n += cells_[r][c].size();
             }
         return n;
     }
 
 private:
-    static constexpr char32_t wide_tail = 0xFFFFFFFF;
+    inline static const std::u32string wide_tail = std::u32string(1, char32_t{0xFFFFFFFF});
 
-    std::vector<char32_t>& row(std::size_t r) {
+    std::vector<std::u32string>& row(std::size_t r) {
         if (cells_.size() <= r)
-            cells_.resize(r + 1, std::vector<char32_t>(static_cast<std::size_t>(columns_), 0));
+            cells_.resize(r + 1, std::vector<std::u32string>(static_cast<std::size_t>(columns_)));
         return cells_[r];
     }
 
     void print(char32_t c) {
-        const int w = test_width(c);
+        const bool after_joiner = std::exchange(after_joiner_, c == 0x200D);
+        const int w = after_joiner && joins_sequences_ ? 0 : test_width(c);
+        if (w == 0) {  // joins the cell before the cursor, whatever is there
+            const int col = pending_ ? col_ : col_ - 1;
+            if (col >= 0 && row_ < cells_.size()) {
+                std::u32string* cell = &cells_[row_][static_cast<std::size_t>(col)];
+                if (*cell == wide_tail && col > 0)
+                    cell = &cells_[row_][static_cast<std::size_t>(col) - 1];
+                *cell += c;
+            }
+            return;
+        }
         if (pending_ || col_ + w > columns_) {
             ++row_;
             col_ = 0;
             pending_ = false;
         }
-        row(row_)[static_cast<std::size_t>(col_)] = c;
+        row(row_)[static_cast<std::size_t>(col_)] = std::u32string(1, c);
         if (w == 2) row(row_)[static_cast<std::size_t>(col_) + 1] = wide_tail;
         col_ += w;
         if (col_ == columns_) {
@@ -214,7 +239,7 @@ private:
                 break;
             case U'J':
                 row(row_);
-                std::fill(cells_[row_].begin() + col_, cells_[row_].end(), 0);
+                std::fill(cells_[row_].begin() + col_, cells_[row_].end(), std::u32string());
                 cells_.resize(row_ + 1);
                 break;
             default:
@@ -223,7 +248,9 @@ private:
     }
 
     int columns_;
-    std::vector<std::vector<char32_t>> cells_;
+    bool joins_sequences_;
+    bool after_joiner_ = false;
+    std::vector<std::vector<std::u32string>> cells_;
     std::size_t row_ = 0;
     int col_ = 0;
     bool pending_ = false;
@@ -245,7 +272,7 @@ TEST(line_editor, screen_shows_exactly_the_line_and_cursor) {
             for (std::size_t i = 0; i < prefix_length; ++i) prefix += i % 3 == 2 ? U' ' : U'궁';
             virtual_terminal term(columns);
             term.write(utf8(prefix));
-            line_editor editor(test_width);
+            line_editor editor;
             editor.start(prefix);
             for (int step = 0; step < 300; ++step) {
                 line_editor::result outcome;
@@ -262,7 +289,7 @@ TEST(line_editor, screen_shows_exactly_the_line_and_cursor) {
 }
 
 TEST(line_editor, draws_the_line_again_on_a_fresh_row) {
-    line_editor editor(test_width);
+    line_editor editor;
     editor.start(U"궁수: ");
     line_editor::result outcome;
     editor.feed("홍길동\x1b[D", outcome);
@@ -272,6 +299,108 @@ TEST(line_editor, draws_the_line_again_on_a_fresh_row) {
     fresh.write(editor.draw(80));
     EXPECT_EQ(fresh.text(), U"궁수: 홍길동");
     EXPECT_EQ(fresh.chars_before_cursor(), 6u);
+}
+
+// Clusters of every kind among the keys: decomposed Hangul (하, 한), a base
+// and its marks, emoji ZWJ sequences, a flag, wide and narrow characters;
+// typed whole or a code point at a time, so clusters also grow in place.
+const std::vector<std::string> cluster_keys = {
+    "\xe1\x84\x92\xe1\x85\xa1",              // 하 as U+1112 U+1161
+    "\xe1\x84\x92\xe1\x85\xa1\xe1\x86\xab",  // 한 as three jamo
+    "\xe1\x84\x92",                          // a leading jamo alone
+    "\xe1\x85\xa1",                          // a vowel jamo, joining what is before
+    "e\xcc\x81",                             // é as e U+0301
+    "\xcc\x81",                              // a mark alone, joining what is before
+    "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7",  // 👨‍👩‍👧
+    "\xf0\x9f\x98\x80",                                                          // 😀
+    "가",
+    "a",
+    " ",
+    "漢",
+    "\x7f",
+    "\x1b[D",
+    "\x1b[C",
+    "\x1b[H",
+    "\x1b[F",
+    "\x1b[3~",
+    "\x17",
+};
+
+// The line as the screen must show it: a cluster with no base (a mark or
+// a vowel jamo alone), which a terminal would put on whatever stands
+// before it, by code point.
+std::u32string as_shown(const std::u32string& text) {
+    std::u32string shown;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t end = cluster_end(text, i);
+        if (test_width(text[i]) == 0) {
+            for (std::size_t j = i; j < end; ++j) {
+                char form[16];
+                std::snprintf(form, sizeof form, "<U+%04X>", static_cast<unsigned>(text[j]));
+                shown += u32(form);
+            }
+        } else {
+            shown += text.substr(i, end - i);
+        }
+        i = end;
+    }
+    return shown;
+}
+
+// After every key the screen model shows exactly the prefix and the
+// stored line, with the cursor before the cluster it stands at.
+void check_random_edits(int columns, bool joins_sequences, const std::vector<std::string>& keys,
+                        std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    const std::u32string prefix = U"궁수: 궁수: ";
+    virtual_terminal term(columns, joins_sequences);
+    term.write(utf8(prefix));
+    line_editor editor;
+    editor.start(prefix);
+    std::string typed;  // the keys so far, to reproduce a failure
+    for (int step = 0; step < 400; ++step) {
+        line_editor::result outcome;
+        const std::string& key = keys[rng() % keys.size()];
+        typed += key;
+        editor.feed(key, outcome);
+        SCOPED_TRACE(::testing::PrintToString(typed));
+        term.write(editor.draw(columns));
+        ASSERT_EQ(utf8(term.text()), utf8(prefix + as_shown(editor.text()))) << "step " << step;
+        ASSERT_EQ(term.chars_before_cursor(),
+                  prefix.size() + as_shown(editor.text().substr(0, editor.cursor())).size())
+            << "step " << step;
+    }
+}
+
+TEST(line_editor, screen_shows_the_line_with_clusters_of_every_kind) {
+    for (const int columns : {10, 11, 20, 37, 80}) {
+        SCOPED_TRACE("columns " + std::to_string(columns));
+        check_random_edits(columns, /*joins_sequences=*/true, cluster_keys, 18);
+    }
+}
+
+TEST(line_editor, a_terminal_that_draws_zwj_sequences_wider_still_matches_on_a_row) {
+    // Such a terminal gives 👨‍👩‍👧 six columns where the editor counts two:
+    // the editor draws so that the screen still matches the line.
+    check_random_edits(400, /*joins_sequences=*/false, cluster_keys, 29);
+}
+
+TEST(line_editor, moves_and_erases_whole_clusters) {
+    line_editor editor;
+    editor.start({});
+    line_editor::result outcome;
+    // NFD 하, then Backspace: nothing of it is left (the screen showed it whole).
+    editor.feed("\xe1\x84\x92\xe1\x85\xa1\x7f", outcome);
+    EXPECT_EQ(editor.text(), U"");
+    // cafe + U+0301, Backspace: the é goes whole.
+    editor.feed("cafe\xcc\x81\x7f", outcome);
+    EXPECT_EQ(editor.text(), U"caf");
+    // Left over a ZWJ sequence, then an insert: it lands before the whole sequence.
+    editor.feed("\x1b[F\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\x1b[DX", outcome);
+    EXPECT_EQ(editor.text(), U"cafX\U0001F468\u200D\U0001F469");
+    // Delete takes a flag's two regional indicators at once.
+    editor.feed("\x1b[H\xf0\x9f\x87\xb0\xf0\x9f\x87\xb7\x1b[H\x1b[3~", outcome);
+    EXPECT_EQ(editor.text(), U"cafX\U0001F468\u200D\U0001F469");
 }
 
 }  // namespace
