@@ -56,7 +56,7 @@ int run(console& con, const command_line& command) {
 
     std::optional<failure> outcome;
     if (input.reason != input_status::stop::none) {
-        outcome = input_error{input};
+        outcome = input_error{input, con.source() == console::roster_source::typed};
         con.report(message(*outcome, con.platform()));
     } else if (con.input_left_over()) {
         con.report(unused_input_note());
@@ -65,9 +65,7 @@ int run(console& con, const command_line& command) {
         con.report(names_not_shown_note(
             not_shown, [&con](std::wstring_view text) { return con.can_show(text); }));
 
-    con.out() << pause_message << std::flush;
     con.final_wait();
-    con.out() << std::endl;
     if (!con.out()) {
         outcome = output_error{};
         con.report(message(*outcome, con.platform()));

@@ -111,7 +111,11 @@ struct wording {
         std::wstring text = L"오류: " + where + L"에 " + std::wstring(read_as(input.encoding)) +
                             L" 읽을 수 없는 바이트가 있어서 거기서 입력을 멈췄습니다." +
                             std::wstring(kept);
-        if (input.cp949_likely) {
+        if (e.typed) {
+            text +=
+                L" 터미널의 문자 인코딩이 UTF-8이 아닌 것 같습니다. 터미널을 UTF-8로 설정한 뒤 "
+                L"다시 실행해 주십시오.";
+        } else if (input.cp949_likely) {
             text += L" 이 입력은 CP949(EUC-KR)로 보입니다. ";
             text += cp949_advice(platform);
         } else {

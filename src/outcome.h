@@ -31,6 +31,7 @@ struct file_error {
 // Roster entry stopped early: the plan covers the names read before.
 struct input_error {
     input_status status;
+    bool typed = false;  // at a terminal, where a person types
 };
 
 // The plan could not be written out.

@@ -298,8 +298,9 @@ EDITING = [
     ("Home, End, Ctrl-A, Ctrl-E", ["길동", ("Home",), "홍", ("End",), "님", ("C-a",), "<",
                                    ("C-e",), ">"], "<홍길동님>", None),
     ("Delete and Ctrl-D", ["가나다라", ("Home", "DC", "Right", "C-d")], "나라", None),
-    ("function keys, Insert, Page Up and Alt", ["가", ("F5", "IC", "PPage", "M-x", "C-Right"), "나"],
+    ("function keys, Insert, Page Up and Ctrl-Right", ["가", ("F5", "IC", "PPage", "C-Right"), "나"],
      "가나", None),
+    ("a lone Esc keeps the key after it", ["가", ("Escape",), "나"], "가나", None),
     ("Tab separates names", ["가", ("Tab",), "나"], "가 나", None),
 ]
 
@@ -435,22 +436,25 @@ class line_editing(unittest.TestCase):
                 self.assertEqual(term.wait_for_exit(), status)
                 self.assertEqual(term.before.read_text(), term.after.read_text())
 
-    def test_redirected_output_gets_the_plan_and_the_terminal_the_echo(self):
+    def test_redirected_output_gets_the_plan_and_the_terminal_the_prompts(self):
+        # Nothing else shows the prompts and the final wait's message where
+        # the user types, so the terminal does; the file gets what it always got.
         with tempfile.TemporaryDirectory() as d:
             out = Path(d) / "plan.txt"
             term = self.start(redirect=f"> {shlex.quote(str(out))}")
+            term.wait_for_last_line("궁수:")
+            self.assertIn(model.PROMPT, term.screen())
             term.type_text("가나 0")
             term.type("Enter")
-            term.wait_for_last_line("가나 0")  # the echo, on the terminal
+            term.wait_for_last_line("궁수: 도적:")
             term.type_text("0 0 0 0 0")
             term.type("Enter")
-            term.wait_for("the plan in the file", lambda lines: out.exists()
-                          and out.read_text().endswith(PAUSE + " "))
+            term.wait_for_last_line(PAUSE)
+            self.assertIn("궁수: 가나 0", term.screen())
             term.type("a")
             self.assertEqual(term.wait_for_exit(), 0)
             self.assertEqual(out.read_bytes(),
                              model.full_output("가나 0\n0 0 0 0 0\n").encode())
-            self.assertNotIn("궁수:", "\n".join(term.screen()))
 
     def test_control_characters_in_a_name_are_shown_not_obeyed(self):
         with tempfile.TemporaryDirectory() as d:

@@ -54,11 +54,21 @@ int open_roster(const std::string& path, file_error::problem& problem) {
     return fd;
 }
 
+// Where stdout goes, for the terminal to know whether its prompts show.
+terminal::output_to stdout_kind() {
+    if (::isatty(STDOUT_FILENO) != 0) return terminal::output_to::terminal;
+    struct stat info {};
+    if (::fstat(STDOUT_FILENO, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)))
+        return terminal::output_to::pipe;
+    return terminal::output_to::file;
+}
+
 }  // namespace
 
 struct console::state {
     utf8_codecvt utf8;
-    // What stdout has put on the terminal's current row, when it is there.
+    // What stdout has written on the row being typed on (with stdout a file,
+    // all it wrote since the terminal last showed it).
     std::wstring shown;
     int roster_fd = -1;  // the roster file, owned
 
@@ -75,14 +85,16 @@ bool console::takes_slash_options() { return false; }
 
 console::console(const command_line& command) : state_(std::make_unique<state>()) {
     state& s = *state_;
-    const bool stdout_on_terminal = ::isatty(STDOUT_FILENO) != 0;
+    const terminal::output_to output = stdout_kind();
+    const bool stdout_on_terminal = output == terminal::output_to::terminal;
     // At a terminal a name's control characters are shown, not obeyed, and
     // the line editor draws after what the current row shows.
     use_output(
         std::make_unique<encoding_output_buf>(
             [](const char* d, std::size_t n) { return write_fd(STDOUT_FILENO, d, n); }, s.utf8,
             encoding_options{/*crlf=*/false, /*visible_controls=*/stdout_on_terminal,
-                             /*current_line=*/stdout_on_terminal ? &s.shown : nullptr}),
+                             /*current_line=*/::isatty(STDIN_FILENO) != 0 ? &s.shown : nullptr,
+                             /*keep_line_breaks=*/output == terminal::output_to::file}),
         std::make_unique<encoding_output_buf>(
             [](const char* d, std::size_t n) { return write_fd(STDERR_FILENO, d, n); }, s.utf8,
             encoding_options{/*crlf=*/false, /*visible_controls=*/::isatty(STDERR_FILENO) != 0}));
@@ -108,7 +120,7 @@ console::console(const command_line& command) : state_(std::make_unique<state>()
     }
     // The terminal at standard input also when the roster is a file: the
     // final wait reads its key there.
-    terminal_ = terminal::at_standard_input();
+    terminal_ = terminal::at_standard_input(output);
     if (source_ != roster_source::file && terminal_ != nullptr) source_ = roster_source::typed;
 
     int fd = STDIN_FILENO;

@@ -138,6 +138,10 @@ console::console(const command_line& command) : state_(std::make_unique<state>()
     if (GetConsoleOutputCP() == CP_UTF8) s.redirected_encoder = &s.utf8;
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     s.stdout_is_console = is_console(out);
+    const terminal::output_to output = s.stdout_is_console ? terminal::output_to::terminal
+                                       : GetFileType(out) == FILE_TYPE_PIPE
+                                           ? terminal::output_to::pipe
+                                           : terminal::output_to::file;
     use_output(s.output_buf(out), s.output_buf(GetStdHandle(STD_ERROR_HANDLE)));
 
     // MinGW's C++ library has no named locales: the Korean numeric
@@ -159,7 +163,7 @@ console::console(const command_line& command) : state_(std::make_unique<state>()
     }
     // The console's input also when the roster is a file: the final wait
     // reads its key there.
-    terminal_ = terminal::at_standard_input();
+    terminal_ = terminal::at_standard_input(output);
     if (source_ != roster_source::file && terminal_ != nullptr) source_ = roster_source::typed;
 
     if (source_ == roster_source::typed) {

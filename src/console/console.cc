@@ -2,6 +2,7 @@
 #include "console/console.h"
 
 #include "core/read_roster.h"
+#include "messages.h"
 #include "terminal/terminal.h"
 #include "text/decoding_input_buf.h"
 #include "text/encoding_output_buf.h"
@@ -37,9 +38,18 @@ input_status console::input_outcome() const {
 }
 
 bool console::input_left_over() {
-    return in_buf_ != nullptr && unused_input_ahead(std::wcin, source_ != roster_source::typed);
+    if (in_buf_ == nullptr) return false;
+    const bool typed = source_ == roster_source::typed;
+    if (unused_input_ahead(std::wcin, !typed)) return true;
+    if (!typed) return false;
+    // What was typed or pasted past the last 0 and has not reached roster
+    // entry: read away now, so the final wait takes a new key.
+    terminal_->end_typing();
+    return terminal_->unused_input();
 }
 
 void console::final_wait() {
-    if (terminal_ != nullptr) terminal_->wait_for_key();
+    out() << pause_message << std::flush;
+    if (terminal_ != nullptr) terminal_->wait_for_key(pause_message);
+    out() << std::endl;
 }

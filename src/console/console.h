@@ -72,9 +72,10 @@ public:
     // Whether standard output's encoding holds every character of `text`.
     bool can_show(std::wstring_view text) const;
 
-    // The last step of a run: roster entry is over, so the terminal goes
-    // back to the user's modes; then, where standard input is a terminal,
-    // waits for one key press (keys typed before do not count).
+    // The last step of a run: writes the wait's message; roster entry is
+    // over, so the terminal goes back to the user's modes; then, where
+    // standard input is a terminal, waits for one new key press (keys
+    // typed before do not count); then ends the message's line.
     void final_wait();
 
 private:

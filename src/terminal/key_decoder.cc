@@ -1,6 +1,5 @@
 #include "terminal/key_decoder.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "text/utf8_codecvt.h"
@@ -33,7 +32,8 @@ std::size_t key_decoder::decode(std::string_view bytes, key& k) {
         case utf8_step::need_more:
             return 0;
         case utf8_step::bad:
-            return 1;  // not text: dropped
+            k = just(key_action::not_text);
+            return 1;
         case utf8_step::done:
             break;
     }
@@ -41,9 +41,10 @@ std::size_t key_decoder::decode(std::string_view bytes, key& k) {
     return static_cast<std::size_t>(length);
 }
 
-// ESC [ ... final (CSI), ESC O x (SS3), or ESC and a key (Alt): taken
-// whole; the few that edit become keys, every other one does nothing.
-std::size_t key_decoder::decode_escape(std::string_view bytes, key& k, bool apply) {
+// ESC [ ... final (CSI) or ESC O x (SS3): taken only whole; the few that
+// edit become keys, every other one does nothing. An ESC before anything
+// else is a lone Esc: it does nothing, and the key after it is kept.
+std::size_t key_decoder::decode_escape(std::string_view bytes, key& k) {
     if (bytes.size() < 2) return 0;
     const char second = bytes[1];
     if (second == '[') {
@@ -51,25 +52,15 @@ std::size_t key_decoder::decode_escape(std::string_view bytes, key& k, bool appl
         while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x3F) ++i;
         if (i == bytes.size()) return bytes.size() >= longest_sequence ? bytes.size() : 0;
         if (bytes[i] < 0x40 || bytes[i] > 0x7E) return i;  // broken off: drop what came
-        if (apply) k = csi(bytes.substr(2, i - 2), bytes[i]);
+        k = csi(bytes.substr(2, i - 2), bytes[i]);
         return i + 1;
     }
     if (second == 'O') {
         if (bytes.size() < 3) return 0;
-        if (apply && !in_paste_) k = csi({}, bytes[2]);
+        if (!in_paste_) k = csi({}, bytes[2]);
         return 3;
     }
-    if (static_cast<unsigned char>(second) == escape) {  // Alt and an escape sequence
-        key ignored;
-        const std::size_t rest = decode_escape(bytes.substr(1), ignored, /*apply=*/false);
-        return rest == 0 ? 0 : rest + 1;
-    }
-    // Alt and one character.
-    int length = 1;
-    char32_t c = 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 1;
-    if (decode_utf8(p, p + bytes.size() - 1, length, c) == utf8_step::need_more) return 0;
-    return 1 + static_cast<std::size_t>(std::max(length, 1));
+    return 1;
 }
 
 key key_decoder::csi(std::string_view params, char final_byte) {
@@ -121,6 +112,8 @@ key key_decoder::control(unsigned char c) const {
             return just(key_action::backspace);
         case 0x0B:
             return just(key_action::erase_to_end);
+        case 0x0C:
+            return just(key_action::repaint);
         case 0x15:
             return just(key_action::erase_to_start);
         case 0x17:

@@ -19,6 +19,8 @@ enum class key_action {
     erase_to_start,  // Ctrl-U
     erase_to_end,    // Ctrl-K
     erase_word,      // Ctrl-W: the word before the cursor, and the blanks after it
+    repaint,         // Ctrl-L: draw the prompt and the line again on a clear screen
+    not_text,        // bytes that are not UTF-8: the terminal is set to another encoding
     none,            // a key that does nothing: function keys, Alt-keys, controls, bytes not UTF-8
 };
 
@@ -35,7 +37,7 @@ public:
     std::size_t decode(std::string_view bytes, key& k);
 
 private:
-    std::size_t decode_escape(std::string_view bytes, key& k, bool apply = true);
+    std::size_t decode_escape(std::string_view bytes, key& k);
     key control(unsigned char c) const;
     key csi(std::string_view params, char final_byte);
 

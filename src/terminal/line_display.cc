@@ -56,11 +56,19 @@ std::size_t line_display::layout::unit_at(std::size_t text_pos) const {
     return u;
 }
 
-void line_display::start(std::u32string prefix) {
+void line_display::start(std::u32string prefix, bool prefix_shown) {
     prefix_ = std::move(prefix);
-    fresh_row_ = false;
-    redraw_text_ = false;
-    cursor_row_ = unknown_row;
+    opaque_columns_ = 0;
+    fresh_row_ = !prefix_shown;
+    clear_screen_ = false;
+    redraw_all_ = false;
+    cursor_row_ = prefix_shown ? unknown_row : 0;
+    drawn_.clear();
+}
+
+void line_display::start_after(int columns) {
+    start({});
+    opaque_columns_ = columns;
 }
 
 line_display::position line_display::advance(position p, int width, int columns) {
@@ -82,6 +90,8 @@ line_display::layout line_display::lay_out(const std::u32string& text, int colum
     l.prefix_units = l.units.size();
     add_clusters(text, true, l);
     l.after.resize(l.units.size() + 1);
+    l.after[0] = {static_cast<std::size_t>(opaque_columns_ / std::max(columns, 1)),
+                  opaque_columns_ % std::max(columns, 1)};
     for (std::size_t u = 0; u < l.units.size(); ++u) {
         l.after[u + 1] = advance(l.after[u], l.units[u].columns, columns);
         if (u >= l.prefix_units && !l.units[u].certain) l.certain = false;
@@ -91,11 +101,13 @@ line_display::layout line_display::lay_out(const std::u32string& text, int colum
 
 std::string line_display::draw(const std::u32string& text, std::size_t cursor_index,
                                std::size_t changed_from, int columns) {
+    if (plain_) return draw_plain(text);
     const layout l = lay_out(text, columns);
     const std::size_t n = l.units.size();
     const std::size_t input_start = l.prefix_units;
     const std::size_t cursor = cursor_index == text.size() ? n : l.unit_at(cursor_index);
-    if (std::exchange(redraw_text_, false)) changed_from = 0;
+    const bool redraw_all = std::exchange(redraw_all_, false);
+    if (redraw_all) changed_from = 0;
     bool changed = changed_from != line_buffer::no_change;
     // Where terminals may disagree on a width, every change is drawn from
     // the start of the input, and the cursor is placed by writing the text
@@ -103,7 +115,7 @@ std::string line_display::draw(const std::u32string& text, std::size_t cursor_in
     if (changed && !l.certain) changed_from = 0;
     // The first unit to write: where the screen went stale, or everything
     // from the prefix on when the screen is lost.
-    std::size_t from = fresh_row_ ? 0 : changed ? l.unit_at(changed_from) : n;
+    std::size_t from = fresh_row_ || redraw_all ? 0 : changed ? l.unit_at(changed_from) : n;
     if (cursor_row_ == unknown_row) cursor_row_ = l.after[input_start].row;
     // A cursor left at the right edge cannot be moved back there: write the
     // cluster before that edge again instead.
@@ -112,6 +124,12 @@ std::string line_display::draw(const std::u32string& text, std::size_t cursor_in
     if (redraw && from > 0 && l.after[from].col >= columns) --from;
 
     std::string out;
+    if (std::exchange(clear_screen_, false)) out += "\x1b[H\x1b[2J";
+    // Drawn fresh, the row starts with what something else wrote there.
+    if (fresh_row_ && opaque_columns_ > 0) {
+        move_to_column(out, l.after[0].col);
+        if (l.after[0].row > 0) move_rows(out, 0, l.after[0].row);
+    }
     std::size_t row = cursor_row_;
     const auto go_to = [&](std::size_t unit) {
         move_rows(out, row, l.after[unit].row);
@@ -155,10 +173,46 @@ void line_display::resized(const std::u32string& text, std::size_t cursor_index,
     position p = l.after[cursor];
     if (cursor < n) p = cell_of(p, l.units[cursor].columns, columns);
     cursor_row_ = p.row;
-    redraw_text_ = true;
+    // Redrawn from the prefix's start, a known place: what the terminal did
+    // with the rows while rewrapping them cannot garble the line.
+    redraw_all_ = true;
 }
 
 void line_display::lost_screen() {
     fresh_row_ = true;
     cursor_row_ = 0;
+    drawn_.clear();
+}
+
+void line_display::repaint() {
+    clear_screen_ = true;
+    lost_screen();
+    // A cleared screen has no row written by anything else.
+    if (plain_) opaque_columns_ = 0;
+}
+
+std::string line_display::draw_plain(const std::u32string& text) {
+    std::string out;
+    if (std::exchange(clear_screen_, false)) out += "\r\n";  // no cursor to clear with
+    if (std::exchange(fresh_row_, false)) {
+        for (std::size_t i = 0; i < prefix_.size();) {
+            const std::size_t end = cluster_end(prefix_, i);
+            append(out, look_of(std::u32string_view(prefix_).substr(i, end - i)).shown);
+            i = end;
+        }
+    }
+    std::vector<cluster_look> now;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t end = cluster_end(text, i);
+        now.push_back(look_of(std::u32string_view(text).substr(i, end - i)));
+        i = end;
+    }
+    std::size_t same = 0;
+    while (same < now.size() && same < drawn_.size() && now[same].shown == drawn_[same].shown)
+        ++same;
+    for (std::size_t k = drawn_.size(); k-- > same;)
+        for (int c = 0; c < drawn_[k].columns; ++c) out += "\b \b";
+    for (std::size_t k = same; k < now.size(); ++k) append(out, now[k].shown);
+    drawn_ = std::move(now);
+    return out;
 }

@@ -12,9 +12,18 @@
 
 class line_display {
 public:
-    // A new line after `prefix`, which the screen row already shows (the
-    // prompts), with the terminal's cursor after it.
-    void start(std::u32string prefix);
+    // `plain`: the terminal cannot move its cursor (TERM=dumb), so the line
+    // only grows and shrinks at its end: a cluster is erased by backspacing
+    // over its columns, and nothing else is ever written.
+    explicit line_display(bool plain = false) : plain_(plain) {}
+
+    // A new line after `prefix` (the prompts): what the screen row already
+    // shows, with the terminal's cursor after it, or, when `prefix_shown`
+    // is false, what is drawn first, at the start of the row.
+    void start(std::u32string prefix, bool prefix_shown = true);
+    // A new line after `columns` columns of the row that something else
+    // has written (a pipe to the terminal), which are never drawn over.
+    void start_after(int columns);
 
     // What to write to the terminal to show `text` with the cursor before
     // text[cursor], a cluster boundary. The screen shows what was drawn
@@ -25,10 +34,11 @@ public:
     // The terminal now has `columns` and has rewrapped what it shows, the
     // cursor staying with its character; the text is drawn again next.
     void resized(const std::u32string& text, std::size_t cursor, int columns);
-    // The screen was drawn over (the process was stopped, the user asked
-    // for a repaint): the cursor is at the start of an empty row, where
-    // everything, prompt too, is drawn again.
+    // The screen was drawn over (the process was stopped): the cursor is at
+    // the start of an empty row, where everything, prompt too, is drawn again.
     void lost_screen();
+    // Ctrl-L: the screen is cleared and everything drawn again at its top.
+    void repaint();
 
 private:
     struct position {
@@ -53,11 +63,16 @@ private:
 
     layout lay_out(const std::u32string& text, int columns) const;
     static void add_clusters(const std::u32string& text, bool index_them, layout& l);
+    std::string draw_plain(const std::u32string& text);
     static position advance(position p, int width, int columns);
     static position cell_of(position after, int width, int columns);
 
+    bool plain_;
     std::u32string prefix_;
+    int opaque_columns_ = 0;                // written by something else before the prefix
     bool fresh_row_ = false;                // draw everything, prefix too, from column 0
-    bool redraw_text_ = false;              // draw all of the text (after a resize)
+    bool clear_screen_ = false;             // first clear the screen (Ctrl-L)
+    bool redraw_all_ = false;               // draw everything again from the prefix (a resize)
     std::size_t cursor_row_ = unknown_row;  // from the prefix's first row
+    std::vector<cluster_look> drawn_;       // plain: the clusters the screen shows
 };

@@ -2,9 +2,14 @@
 
 #include <utility>
 
-void line_editor::start(std::u32string prefix) {
+void line_editor::start(std::u32string prefix, bool prefix_shown) {
     line_.clear();
-    display_.start(std::move(prefix));
+    display_.start(std::move(prefix), prefix_shown);
+}
+
+void line_editor::start_after(int columns) {
+    line_.clear();
+    display_.start_after(columns);
 }
 
 std::size_t line_editor::feed(std::string_view bytes, result& outcome) {
@@ -21,6 +26,22 @@ std::size_t line_editor::feed(std::string_view bytes, result& outcome) {
 }
 
 line_editor::result line_editor::apply(const key& k) {
+    if (plain_) {
+        // Nothing moves the cursor from the end, so nothing edits elsewhere.
+        switch (k.action) {
+            case key_action::left:
+            case key_action::right:
+            case key_action::home:
+            case key_action::end:
+            case key_action::delete_forward:
+            case key_action::erase_to_end:
+                return result::editing;
+            case key_action::delete_or_end:
+                return line_.empty() ? result::ended : result::editing;
+            default:
+                break;
+        }
+    }
     switch (k.action) {
         case key_action::insert:
             line_.insert(k.character);
@@ -58,6 +79,11 @@ line_editor::result line_editor::apply(const key& k) {
         case key_action::erase_word:
             line_.erase_word();
             break;
+        case key_action::repaint:
+            display_.repaint();
+            break;
+        case key_action::not_text:
+            return result::not_text;
         case key_action::none:
             break;
     }

@@ -15,11 +15,25 @@
 
 class line_editor {
 public:
-    enum class result { editing, entered, ended };
+    enum class result {
+        editing,
+        entered,   // Enter: text() is the line
+        ended,     // the end of input (Ctrl-D on an empty line)
+        not_text,  // bytes that are not UTF-8: text() is the line before them
+    };
 
-    // Starts a new, empty line after `prefix`, which the screen line
-    // already shows (the prompts), with the terminal's cursor after it.
-    void start(std::u32string prefix);
+    // `plain`: for a terminal that cannot move its cursor (TERM=dumb): the
+    // cursor stays at the end and the line is only added to and erased
+    // from there.
+    explicit line_editor(bool plain = false) : plain_(plain), display_(plain) {}
+
+    // Starts a new, empty line after `prefix` (the prompts): what the
+    // screen row already shows, with the terminal's cursor after it, or,
+    // when `prefix_shown` is false, what the editor draws first.
+    void start(std::u32string prefix, bool prefix_shown = true);
+    // Starts a new line after `columns` columns of the row that something
+    // else has written (a pipe to the terminal), which are never drawn over.
+    void start_after(int columns);
 
     // Takes typed bytes until an Enter or the end of input (Ctrl-D on an
     // empty line); returns how many it used. Bytes that begin a key but do
@@ -43,6 +57,7 @@ public:
 private:
     result apply(const key& k);
 
+    bool plain_;
     key_decoder decoder_;
     line_buffer line_;
     line_display display_;

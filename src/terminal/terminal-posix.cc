@@ -1,6 +1,7 @@
 // The terminal on POSIX: its modes and the signals that must give them
 // back, the line editor's driver, and the final wait.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -9,28 +10,38 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
 
 #include "platform/fd_io-posix.h"
+#include "terminal/key_decoder.h"
 #include "terminal/line_editor.h"
 #include "terminal/terminal.h"
+#include "text/name_ctype.h"
 #include "text/unicode.h"
 
 namespace {
 
 constexpr int fallback_columns = 80;
-const std::string paste_on = "\x1b[?2004h", paste_off = "\x1b[?2004l";
+constexpr char paste_on[] = "\x1b[?2004h";
+constexpr char paste_off[] = "\x1b[?2004l";
+// How long the terminal must be quiet before what came with a key (the
+// rest of a paste) is taken to be all of it, and the longest it is read.
+constexpr int quiet_milliseconds = 100;
+constexpr auto longest_drain = std::chrono::seconds(10);
 
 // --- The terminal's modes ------------------------------------------------
 // While the line editor or the final wait has the terminal in a mode of its
-// own, every way out restores the user's settings: the normal path, the
-// signals that end the process, and a stop (restored while stopped, ours
-// again once continued). The signal handler reaches these, so they live at
-// file scope; nothing else here does.
+// own, every way out restores the user's settings: the normal path, every
+// signal that ends or stops the process (restored while stopped, ours again
+// once continued) and a stop the program did not cause (SIGSTOP: ours again
+// and the screen redrawn on SIGCONT). The signal handler reaches these, so
+// they live at file scope; nothing else here does.
 
 // The user's settings, to come back to.
 termios user_termios;
@@ -39,44 +50,70 @@ termios own_termios;
 int own_termios_action = TCSANOW;
 // Whether the terminal is in our mode now.
 volatile std::sig_atomic_t terminal_changed = 0;
+// The terminal's descriptor for drawing, and whether bracketed-paste mode
+// is on there: a signal turns it off with the rest of our mode.
+volatile std::sig_atomic_t echo_fd = -1;
+volatile std::sig_atomic_t paste_mode = 0;
+// Standard input's flags as found, when O_NONBLOCK had to be cleared.
+volatile std::sig_atomic_t found_flags = -1;
 // Set when the process was stopped and continued in our mode: redraw.
 volatile std::sig_atomic_t continued = 0;
 // Set by SIGWINCH: the terminal has new dimensions.
 volatile std::sig_atomic_t resized = 0;
 
-constexpr int mode_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH};
+// Every signal whose default action ends the process or stops it, and the
+// two that tell of a continue and a resize.
+constexpr std::array mode_signals{SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,   SIGALRM,
+                                  SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+                                  SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH};
 // The caller's actions for mode_signals, put back when our mode ends.
-using signal_actions = std::array<struct sigaction, std::size(mode_signals)>;
+using signal_actions = std::array<struct sigaction, mode_signals.size()>;
 
+void write_raw(const char* bytes) {
+    if (echo_fd >= 0) write_fd(echo_fd, bytes, std::strlen(bytes));
+}
+
+// Async-signal-safe: the user's terminal as it was, all of it.
 void restore_terminal() {
+    if (paste_mode) write_raw(paste_off);
     if (terminal_changed) {
         ::tcsetattr(STDIN_FILENO, TCSANOW, &user_termios);
         terminal_changed = 0;
     }
+    if (found_flags >= 0) ::fcntl(STDIN_FILENO, F_SETFL, static_cast<int>(found_flags));
+}
+
+// Ours again, after a continue.
+void resume_terminal() {
+    if (found_flags >= 0) ::fcntl(STDIN_FILENO, F_SETFL, found_flags & ~O_NONBLOCK);
+    terminal_changed = 1;
+    ::tcsetattr(STDIN_FILENO, own_termios_action, &own_termios);
+    if (paste_mode) write_raw(paste_on);
+    continued = 1;
 }
 
 void on_mode_signal(int sig) {
     const int saved_errno = errno;
     if (sig == SIGWINCH) {
         resized = 1;
-        return;
+    } else if (sig == SIGCONT) {
+        resume_terminal();  // after a SIGSTOP, which no handler sees
+    } else {
+        restore_terminal();
+        // Take the signal's default action now: end, or stop until continued.
+        struct sigaction default_action {};
+        default_action.sa_handler = SIG_DFL;
+        struct sigaction ours {};
+        ::sigaction(sig, &default_action, &ours);
+        sigset_t just_this;
+        sigemptyset(&just_this);
+        sigaddset(&just_this, sig);
+        ::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+        ::raise(sig);
+        // Only a stop comes back here, once the shell continues the process.
+        ::sigaction(sig, &ours, nullptr);
+        resume_terminal();
     }
-    restore_terminal();
-    // Take the signal's default action now: end, or stop until continued.
-    struct sigaction default_action {};
-    default_action.sa_handler = SIG_DFL;
-    struct sigaction ours {};
-    ::sigaction(sig, &default_action, &ours);
-    sigset_t just_this;
-    sigemptyset(&just_this);
-    sigaddset(&just_this, sig);
-    ::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-    ::raise(sig);
-    // Only a stop comes back here, once the shell continues the process.
-    ::sigaction(sig, &ours, nullptr);
-    terminal_changed = 1;
-    ::tcsetattr(STDIN_FILENO, own_termios_action, &own_termios);
-    continued = 1;
     errno = saved_errno;
 }
 
@@ -92,7 +129,7 @@ bool enter_terminal_mode(const termios& user, const termios& mode, int action,
     struct sigaction handler {};
     handler.sa_handler = on_mode_signal;  // no SA_RESTART: a blocked read returns
     sigemptyset(&handler.sa_mask);
-    for (std::size_t i = 0; i < std::size(mode_signals); ++i) {
+    for (std::size_t i = 0; i < mode_signals.size(); ++i) {
         ::sigaction(mode_signals[i], nullptr, &saved_actions[i]);
         // A signal the caller chose to ignore stays ignored.
         if (saved_actions[i].sa_handler != SIG_IGN) ::sigaction(mode_signals[i], &handler, nullptr);
@@ -101,47 +138,113 @@ bool enter_terminal_mode(const termios& user, const termios& mode, int action,
     terminal_changed = 1;
     if (::tcsetattr(STDIN_FILENO, action, &mode) == 0) return true;
     terminal_changed = 0;
-    for (std::size_t i = 0; i < std::size(mode_signals); ++i)
+    for (std::size_t i = 0; i < mode_signals.size(); ++i)
         ::sigaction(mode_signals[i], &saved_actions[i], nullptr);
     return false;
 }
 
 void leave_terminal_mode(const signal_actions& saved_actions) {
     restore_terminal();
-    for (std::size_t i = 0; i < std::size(mode_signals); ++i)
+    paste_mode = 0;
+    for (std::size_t i = 0; i < mode_signals.size(); ++i)
         ::sigaction(mode_signals[i], &saved_actions[i], nullptr);
 }
 
-std::ptrdiff_t read_stdin(char* buffer, std::size_t size) {
-    return read_fd(STDIN_FILENO, buffer, size);
+// Waits until standard input has something to read, or `milliseconds`
+// pass (-1: for ever). False when nothing came; a signal also returns.
+bool input_within(int milliseconds) {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&in, 1, milliseconds) > 0;
+}
+
+// What has arrived by the time the terminal has been quiet for a moment,
+// read away into `into` (when given).
+void drain(std::string* into) {
+    const auto until = std::chrono::steady_clock::now() + longest_drain;
+    char buffer[4096];
+    while (std::chrono::steady_clock::now() < until && input_within(quiet_milliseconds)) {
+        const std::ptrdiff_t got = read_fd(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) break;
+        if (into != nullptr) into->append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+// The cursor's column on the terminal (0 for the first), asked with the
+// cursor-position report; -1 when the terminal does not answer. Other keys
+// that arrive meanwhile go to `typed`.
+int cursor_column(std::string& typed) {
+    write_raw("\x1b[6n");
+    std::string answer;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < until && input_within(50)) {
+        char buffer[256];
+        const std::ptrdiff_t got = read_fd(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) break;
+        answer.append(buffer, static_cast<std::size_t>(got));
+        const std::size_t start = answer.find("\x1b[");
+        const std::size_t end = answer.find('R', start == std::string::npos ? 0 : start);
+        if (start != std::string::npos && end != std::string::npos) {
+            int row = 0;
+            int col = 0;
+            const bool read = std::sscanf(answer.c_str() + start, "\x1b[%d;%dR", &row, &col) == 2;
+            typed += answer.substr(0, start) + answer.substr(end + 1);
+            return read ? col - 1 : -1;
+        }
+    }
+    typed += answer;
+    return -1;
 }
 
 // The line editor where it can draw: a terminal that takes escape sequences.
 bool can_draw() {
     const char* term = std::getenv("TERM");
-    return term != nullptr && std::strcmp(term, "dumb") != 0;
+    return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+bool blank(const std::wstring& text) {
+    return std::all_of(text.begin(), text.end(), is_name_separator);
+}
+
+// Whether typed bytes hold a character that could be part of a name; keys
+// such as arrows, Enter or the marks of a paste do not count.
+bool holds_text(const std::string& bytes) {
+    key_decoder keys;
+    for (std::size_t at = 0; at < bytes.size();) {
+        key k;
+        const std::size_t n = keys.decode(std::string_view(bytes).substr(at), k);
+        if (n == 0) break;
+        if (k.action == key_action::not_text ||
+            (k.action == key_action::insert &&
+             !is_name_separator(static_cast<wchar_t>(k.character))))
+            return true;
+        at += n;
+    }
+    return false;
 }
 
 }  // namespace
 
 struct terminal::state {
-    // The terminal itself, for the editor's drawing also when stdout is
-    // redirected; -1 when there is no editor.
-    int echo_fd = -1;
+    output_to output = output_to::terminal;
     std::unique_ptr<line_editor> editor;
     bool editing = false;       // the terminal is in the editor's mode
     bool typing_ended = false;  // Ctrl-D, the end of input or a failed read
-    std::string typed;          // read from the terminal, not yet taken by the editor
-    std::wstring entered;       // the line entered, not yet taken by roster entry
+    bool bad_bytes = false;     // typing ended at bytes that are not text
+    bool first_line = true;
+    std::string typed;     // read from the terminal, not yet taken by the editor
+    std::wstring entered;  // the line entered, not yet taken by roster entry
     signal_actions saved_actions{};
 
     ~state() {
         if (echo_fd > STDERR_FILENO) ::close(echo_fd);
+        echo_fd = -1;
     }
 
-    void echo(const std::string& bytes) const { write_fd(echo_fd, bytes.data(), bytes.size()); }
+    static void echo(const std::string& bytes) {
+        if (echo_fd >= 0) write_fd(echo_fd, bytes.data(), bytes.size());
+    }
 
-    int columns() const {
+    static int columns() {
         winsize size{};
         if (::ioctl(echo_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
         return fallback_columns;
@@ -165,7 +268,10 @@ struct terminal::state {
         mode.c_cc[VTIME] = 0;
         // TCSANOW: what was typed ahead stays to be read.
         if (!enter_terminal_mode(user, mode, TCSANOW, saved_actions)) return false;
-        echo(paste_on);
+        if (can_draw()) {
+            paste_mode = 1;
+            echo(paste_on);
+        }
         editing = true;
         return true;
     }
@@ -173,14 +279,54 @@ struct terminal::state {
     void stop_editing() {
         if (!editing) return;
         editing = false;
-        echo(paste_off);
         leave_terminal_mode(saved_actions);
+    }
+
+    // Starts the editor on a line after what stdout has put on the row.
+    void start_line(std::wstring_view shown) {
+        switch (output) {
+            case output_to::terminal:
+                editor->start(u32_from_wide(shown));
+                break;
+            case output_to::file: {
+                // Nothing else shows what stdout wrote since the last line:
+                // its whole lines first, then the row's prompts with the line.
+                const std::size_t line_break = shown.rfind(L'\n');
+                if (line_break != std::wstring_view::npos) {
+                    std::string lines = utf8_from_wide(shown.substr(0, line_break + 1));
+                    for (std::size_t at = lines.find('\n'); at != std::string::npos;
+                         at = lines.find('\n', at + 2))
+                        lines.insert(at, 1, '\r');
+                    echo(lines);
+                    shown.remove_prefix(line_break + 1);
+                }
+                editor->start(u32_from_wide(shown), /*prefix_shown=*/false);
+                break;
+            }
+            case output_to::pipe: {
+                // The pipe may bring the prompts to the terminal a moment
+                // later (| tee): what is on the row then is not drawn over.
+                // Lines already typed or pasted follow without the question.
+                int column = 0;
+                if (typed.empty() && !input_within(0)) {
+                    ::poll(nullptr, 0, 50);
+                    column = cursor_column(typed);
+                }
+                if (column > 0) {
+                    editor->start_after(column);
+                } else {
+                    editor->start(u32_from_wide(shown));
+                }
+                break;
+            }
+        }
     }
 
     // One line through the editor, after `shown`. False when reading failed.
     bool edit_line(std::wstring& shown) {
         if (!start_editing()) return false;
-        editor->start(u32_from_wide(shown));
+        start_line(shown);
+        first_line = false;
         int width = columns();
         bool ok = true;
         line_editor::result outcome = line_editor::result::editing;
@@ -194,15 +340,15 @@ struct terminal::state {
             }
             if (continued) {  // back from a stop: the shell has had the screen
                 continued = 0;
-                echo(paste_on);
                 editor->lost_screen();
             }
             if (!typed.empty()) typed.erase(0, editor->feed(typed, outcome));
             if (outcome != line_editor::result::editing) break;
             echo(editor->draw(width));
+            if (!input_within(-1)) continue;  // a signal: see to it first
             char buffer[4096];
-            const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) continue;
+            const std::ptrdiff_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
             if (got <= 0) {
                 ok = got == 0;
                 outcome = line_editor::result::ended;
@@ -210,49 +356,82 @@ struct terminal::state {
             }
             typed.append(buffer, static_cast<std::size_t>(got));
         }
-        if (outcome == line_editor::result::entered) {
-            echo(editor->finish(width));
-            shown.clear();
-            entered = wide_from_u32(editor->text()) + L'\n';
-        } else {
-            echo(editor->draw(width));
-            typing_ended = true;
-            stop_editing();
+        switch (outcome) {
+            case line_editor::result::entered:
+                echo(editor->finish(width));
+                shown.clear();
+                entered = wide_from_u32(editor->text()) + L'\n';
+                break;
+            case line_editor::result::not_text:
+                // The line before the bytes still counts, as from a pipe.
+                echo(editor->finish(width));
+                shown.clear();
+                entered = wide_from_u32(editor->text());
+                bad_bytes = true;
+                typing_ended = true;
+                break;
+            default:
+                echo(editor->draw(width));
+                typing_ended = true;
+                break;
         }
         return ok;
     }
 };
 
-std::unique_ptr<terminal> terminal::at_standard_input() {
+std::unique_ptr<terminal> terminal::at_standard_input(output_to output) {
     if (!::isatty(STDIN_FILENO)) return nullptr;
     auto s = std::make_unique<state>();
-    if (can_draw()) {
-        s->echo_fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (s->echo_fd < 0) s->echo_fd = STDIN_FILENO;
-        s->editor = std::make_unique<line_editor>();
-    }
+    s->output = output;
+    echo_fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (echo_fd < 0) echo_fd = STDIN_FILENO;
+    // A terminal that cannot move its cursor gets the plain editor.
+    s->editor = std::make_unique<line_editor>(/*plain=*/!can_draw());
+    if (!can_draw() && output == output_to::pipe) s->output = output_to::terminal;
+    // Left non-blocking by an earlier program: blocking while ours, as
+    // found again afterwards.
+    const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK) != 0 &&
+        ::fcntl(STDIN_FILENO, F_SETFL, flags & ~O_NONBLOCK) == 0)
+        found_flags = flags;
     return std::unique_ptr<terminal>(new terminal(std::move(s)));
 }
 
 terminal::terminal(std::unique_ptr<state> s) : state_(std::move(s)) {}
 
-terminal::~terminal() { end_typing(); }
+terminal::~terminal() {
+    state_->stop_editing();
+    if (found_flags >= 0) ::fcntl(STDIN_FILENO, F_SETFL, static_cast<int>(found_flags));
+    found_flags = -1;
+}
 
 bool terminal::gives_characters() const { return state_->editor != nullptr; }
 
 std::ptrdiff_t terminal::read(wchar_t* buffer, std::size_t size, std::wstring& shown) {
     state& s = *state_;
     if (s.entered.empty() && !s.typing_ended && !s.edit_line(shown)) return -1;
+    if (s.entered.empty() && s.bad_bytes) return not_text;
     const std::size_t n = std::min(size, s.entered.size());
     s.entered.copy(buffer, n);
     s.entered.erase(0, n);
     return static_cast<std::ptrdiff_t>(n);
 }
 
-void terminal::end_typing() { state_->stop_editing(); }
+void terminal::end_typing() {
+    state& s = *state_;
+    if (s.editing) drain(&s.typed);
+    s.stop_editing();
+}
 
-void terminal::wait_for_key() {
+bool terminal::unused_input() const {
+    const state& s = *state_;
+    return !blank(s.entered) || holds_text(s.typed);
+}
+
+void terminal::wait_for_key(std::wstring_view message) {
     end_typing();
+    state& s = *state_;
+    const std::string shown = s.output == output_to::terminal ? "" : utf8_from_wide(message);
     termios user{};
     if (::tcgetattr(STDIN_FILENO, &user) != 0) return;
     termios mode = user;
@@ -260,19 +439,26 @@ void terminal::wait_for_key() {
     mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;
     // TCSAFLUSH drops what was typed ahead, such as a stray Enter.
-    signal_actions& saved_actions = state_->saved_actions;
-    if (!enter_terminal_mode(user, mode, TCSAFLUSH, saved_actions)) return;
-    char key[64];  // one key may send several bytes
-    read_stdin(key, sizeof key);
-    // Whatever came with the key, the tail of a paste say, is not for the
-    // shell: read it away until the terminal has been quiet for a moment.
-    mode.c_cc[VMIN] = 0;
-    mode.c_cc[VTIME] = 1;  // tenths of a second
-    own_termios = mode;
-    if (::tcsetattr(STDIN_FILENO, TCSANOW, &mode) == 0) {
-        for (int rounds = 0; rounds < 50 && read_stdin(key, sizeof key) > 0; ++rounds) {
+    if (!enter_terminal_mode(user, mode, TCSAFLUSH, s.saved_actions)) return;
+    // With stdout elsewhere, nothing else shows the message where the key
+    // is pressed (a pipe shows it itself, if it reaches the terminal).
+    if (s.output == output_to::file) state::echo(shown);
+    for (;;) {
+        if (continued) {
+            continued = 0;
+            // After a stop the shell has had the screen: ask again.
+            state::echo("\r\n" + utf8_from_wide(message));
         }
+        if (!input_within(-1)) continue;
+        char key[64];  // one key may send several bytes
+        const std::ptrdiff_t got = ::read(STDIN_FILENO, key, sizeof key);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        break;
     }
+    // Whatever came with the key, the rest of a paste say, is not for the
+    // shell: read it away until the terminal has been quiet for a moment.
+    drain(nullptr);
     ::tcflush(STDIN_FILENO, TCIFLUSH);
-    leave_terminal_mode(saved_actions);
+    if (s.output == output_to::file) state::echo("\r\n");
+    leave_terminal_mode(s.saved_actions);
 }

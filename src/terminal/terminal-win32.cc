@@ -38,13 +38,15 @@ bool is_modifier_key(WORD key) {
 
 struct terminal::state {
     HANDLE input = nullptr;
+    output_to output = output_to::terminal;
 };
 
-std::unique_ptr<terminal> terminal::at_standard_input() {
+std::unique_ptr<terminal> terminal::at_standard_input(output_to output) {
     const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     if (!is_console(in)) return nullptr;
     auto s = std::make_unique<state>();
     s->input = in;
+    s->output = output;
     return std::unique_ptr<terminal>(new terminal(std::move(s)));
 }
 
@@ -62,10 +64,23 @@ std::ptrdiff_t terminal::read(wchar_t* buffer, std::size_t size, std::wstring&) 
     return GetLastError() == ERROR_OPERATION_ABORTED ? 0 : -1;
 }
 
+// The console edits and echoes its own lines; what it holds past the last
+// line read is flushed at the final wait.
 void terminal::end_typing() {}
 
-void terminal::wait_for_key() {
+bool terminal::unused_input() const { return false; }
+
+void terminal::wait_for_key(std::wstring_view message) {
     const HANDLE in = state_->input;
+    // With stdout redirected, the console still shows the message.
+    HANDLE console_out = INVALID_HANDLE_VALUE;
+    if (state_->output != output_to::terminal) {
+        console_out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        if (console_out != INVALID_HANDLE_VALUE)
+            WriteConsoleW(console_out, message.data(), static_cast<DWORD>(message.size()), nullptr,
+                          nullptr);
+    }
     if (!GetConsoleMode(in, &saved_input_mode)) return;
     waiting_input = in;
     SetConsoleCtrlHandler(restore_on_ctrl, TRUE);
@@ -82,4 +97,8 @@ void terminal::wait_for_key() {
     }
     SetConsoleMode(in, saved_input_mode);
     SetConsoleCtrlHandler(restore_on_ctrl, FALSE);
+    if (console_out != INVALID_HANDLE_VALUE) {
+        WriteConsoleW(console_out, L"\r\n", 2, nullptr, nullptr);
+        CloseHandle(console_out);
+    }
 }

@@ -6,12 +6,26 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
+
+#include "text/decoding_input_buf.h"
 
 class terminal {
 public:
+    // Where standard output goes, which tells whether the prompts it
+    // writes show on the terminal.
+    enum class output_to {
+        terminal,  // they show where the user types
+        file,      // they never show: the terminal draws them itself
+        pipe,      // they may reach the terminal (| tee) or not
+    };
+    // What read() returns for bytes typed that are not text (a terminal
+    // set to another encoding than UTF-8).
+    static constexpr std::ptrdiff_t not_text = decoding_input_buf::not_text;
+
     // The terminal at standard input, or none where standard input is not
     // one. The console makes it once and owns it.
-    static std::unique_ptr<terminal> at_standard_input();
+    static std::unique_ptr<terminal> at_standard_input(output_to output);
     ~terminal();  // leaves the terminal as it was found
     terminal(const terminal&) = delete;
     terminal& operator=(const terminal&) = delete;
@@ -22,17 +36,25 @@ public:
     bool gives_characters() const;
 
     // Up to `size` characters of what was typed, a whole line at a time
-    // with its line break; 0 once typing has ended, negative when reading
-    // failed. `shown` is what the screen row being typed on already shows
-    // (the prompts), which the line editor draws after; once the echo of
-    // an Enter has ended that row, read() empties it.
+    // with its line break; 0 once typing has ended, not_text at bytes that
+    // are not text (after the line before them), another negative value
+    // when reading failed. `shown` is what standard output has written on
+    // the row being typed on (the prompts), which the line editor draws
+    // after; once the echo of an Enter has ended that row, read() empties it.
     std::ptrdiff_t read(wchar_t* buffer, std::size_t size, std::wstring& shown);
 
-    // Roster entry is over: the terminal goes back to the user's modes.
+    // Roster entry is over: what has already arrived is read away (it is
+    // not for the shell), and the terminal goes back to the user's modes.
     void end_typing();
+    // After end_typing: whether anything but blanks was typed or pasted
+    // that roster entry did not take.
+    bool unused_input() const;
 
-    // Waits for one key press; keys typed before the call do not count.
-    void wait_for_key();
+    // Waits for one new key press: keys typed before the call do not count,
+    // nor does what comes with the key (the rest of a paste). `message` is
+    // the wait's message, which standard output has written: the terminal
+    // shows it too when that does not reach it, and again after a stop.
+    void wait_for_key(std::wstring_view message);
 
 private:
     struct state;  // the platform's own

@@ -176,7 +176,9 @@ decoding_input_buf::int_type decoding_input_buf::underflow_chars() {
         if (ended_ || source_done_) return traits_type::eof();
         if (flush_before_read_ != nullptr) flush_before_read_->flush();
         const std::ptrdiff_t got = char_reader_(chars_.data(), chars_.size());
-        if (got < 0) {
+        if (got == not_text) {
+            stop(input_status::stop::undecodable);
+        } else if (got < 0) {
             stop(input_status::stop::unreadable);
         } else if (got == 0) {
             ended_ = true;

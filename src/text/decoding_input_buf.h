@@ -54,8 +54,10 @@ public:
     using byte_reader = std::function<std::ptrdiff_t(char* buffer, std::size_t size)>;
     // The same for characters that are already text (the lines of the
     // terminal's editor): they are taken as they are, with no encoding to
-    // settle; the rules' Ctrl-Z and the line count still apply.
+    // settle; the rules' Ctrl-Z and the line count still apply. The reader
+    // returns not_text where its source met bytes that are not text.
     using char_reader = std::function<std::ptrdiff_t(wchar_t* buffer, std::size_t size)>;
+    static constexpr std::ptrdiff_t not_text = -2;
 
     explicit decoding_input_buf(byte_reader reader, decoding_rules rules = {},
                                 std::wostream* flush_before_read = nullptr);

@@ -119,7 +119,7 @@ bool encoding_output_buf::put_form(std::wstring_view form, char*& out) {
 void encoding_output_buf::note_shown(std::wstring_view text) {
     if (options_.current_line == nullptr) return;
     const std::size_t line_break = text.rfind(L'\n');
-    if (line_break == std::wstring_view::npos) {
+    if (line_break == std::wstring_view::npos || options_.keep_line_breaks) {
         options_.current_line->append(text);
     } else {
         options_.current_line->assign(text.substr(line_break + 1));

@@ -23,6 +23,9 @@ struct encoding_options {
     // when null. Its owner may empty it when the line ends otherwise (the
     // terminal's echo of an Enter).
     std::wstring* current_line = nullptr;
+    // Keep in current_line all that was written since its owner emptied
+    // it, line breaks too: for a terminal that shows none of it itself.
+    bool keep_line_breaks = false;
 };
 
 class encoding_output_buf : public std::wstreambuf {

@@ -51,6 +51,12 @@ std::u32string spell(const std::vector<key>& keys) {
             case key_action::erase_word:
                 out += U"[W]";
                 break;
+            case key_action::repaint:
+                out += U"[L]";
+                break;
+            case key_action::not_text:
+                out += U"[?]";
+                break;
             case key_action::none:
                 out += U"[-]";
                 break;
@@ -109,18 +115,19 @@ INSTANTIATE_TEST_SUITE_P(
         decode_case{"arrows Home End and Delete in CSI and SS3 forms",
                     "\x1b[D\x1b[C\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~\x1b[3~",
                     U"[<][>][H][F][H][F][H][F][H][F][X]"},
-        decode_case{"the Ctrl keys", "\x01\x02\x04\x05\x06\x08\x7f\x0b\x15\x17",
-                    U"[H][<][D][F][>][B][B][K][U][W]"},
+        decode_case{"the Ctrl keys", "\x01\x02\x04\x05\x06\x08\x7f\x0b\x0c\x15\x17",
+                    U"[H][<][D][F][>][B][B][K][L][U][W]"},
         decode_case{"CR LF is one Enter and a lone LF another", "\r\n\n\r", U"[E][-][E][E]"},
         decode_case{"keys with modifiers do nothing", "\x1b[1;5C\x1b[15~", U"[-][-]"},
-        decode_case{"Alt and a key is one key that does nothing", "\x1bx\x1b\x1b[D", U"[-][-]"},
+        decode_case{"a lone Esc does nothing and the key after it is kept",
+                    "\x1b\xeb\x82\x98\x1b\r\x1b\x1b[D", U"[-]\uB098[-][E][-][<]"},
         decode_case{"a paste is text on every line",
                     "\x1b[200~a\x15\r\x01\x1b[D\x17\tb\x1b[201~\x15",
                     U"[-]a[-][E][-][-][-] b[-][U]"},
         decode_case{"an escape sequence cut off waits for the rest", "a\x1b[", U"a", 2},
         decode_case{"a UTF-8 character cut off waits for the rest", "a\xea\xb0", U"a", 2},
-        decode_case{"bytes that are not UTF-8 and C1 controls do nothing", "\xff\xc2\x85z",
-                    U"[-][-]z"}),
+        decode_case{"bytes that are not UTF-8 are not text, C1 controls do nothing",
+                    "\xff\xc2\x85z", U"[?][-]z"}),
     [](const ::testing::TestParamInfo<decode_case>& info) { return test_name(info.param.what); });
 
 }  // namespace
