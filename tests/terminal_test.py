@@ -60,7 +60,8 @@ class terminal:
 
     count = 0
 
-    def __init__(self, width, shell=False, int_trap=":", stty=None, redirect=""):
+    def __init__(self, width, shell=False, int_trap=":", stty=None, redirect="", sh=False,
+                 setup="", prefix="", post=""):
         terminal.count += 1
         self.dir = tempfile.TemporaryDirectory()
         d = Path(self.dir.name)
@@ -73,12 +74,14 @@ class terminal:
         # A trap that runs a command (not one that ignores) lets the shell
         # outlive Ctrl-C while the planner gets the signal's default action.
         # `stty` sets the terminal up as a user's may be; `redirect` is
-        # shell redirection for the planner.
-        setup = f"stty {stty}; " if stty else ""
+        # shell redirection for the planner; `setup` more shell before it,
+        # `prefix` words in front of it (env -u TERM, say); `sh`: the plain
+        # POSIX shell runs it instead of bash; `post` more shell at the end.
+        setup = (f"stty {stty}; " if stty else "") + (f"{setup}; " if setup else "")
         script = (f"trap {shlex.quote(int_trap)} INT; {setup}"
                   f"stty -g > {shlex.quote(str(self.before))}; "
-                  f"{command_line()} {redirect}; echo $? > {shlex.quote(str(self.status))}; "
-                  f"stty -g > {shlex.quote(str(self.after))}")
+                  f"{prefix} {command_line()} {redirect}; echo $? > {shlex.quote(str(self.status))}; "
+                  f"{post + '; ' if post else ''}stty -g > {shlex.quote(str(self.after))}")
         env = dict(os.environ, LANG=KOREAN, LC_ALL=KOREAN, TERM="xterm", WINEDEBUG="-all")
         env.pop("TMUX", None)
         self.env = env
@@ -86,6 +89,8 @@ class terminal:
             rc = d / "bashrc"
             rc.write_text("PS1='READY> '\n")
             pane = f"bash --noprofile --rcfile {shlex.quote(str(rc))} -i"
+        elif sh:
+            pane = "sh -c " + shlex.quote(script)
         else:
             pane = "bash --norc --noprofile -c " + shlex.quote(script)
         self.tmux("-f", str(config), "new-session", "-d", "-x", str(width), "-y", "40", pane)
@@ -138,8 +143,8 @@ PAUSE = model.PAUSE.rstrip()
 
 
 class terminal_runs(unittest.TestCase):
-    def start(self, width=80, shell=False, int_trap=":", stty=None, redirect=""):
-        term = terminal(width, shell, int_trap, stty, redirect)
+    def start(self, width=80, shell=False, int_trap=":", stty=None, redirect="", **more):
+        term = terminal(width, shell, int_trap, stty, redirect, **more)
         self.addCleanup(term.close)
         return term
 
@@ -465,6 +470,191 @@ class line_editing(unittest.TestCase):
             lines = term.screen()
         self.assertTrue(any(line.endswith(":홍길동^[[D^[[D이") for line in lines), lines)
         self.assertTrue(any(line.endswith(":^G벨^?") for line in lines), lines)
+
+
+
+NFD_HA = "\u1112\u1161"  # 하 as macOS writes it
+FAMILY = "\U0001F468\u200D\U0001F469\u200D\U0001F467"
+
+# What is typed (text, or a tuple of tmux keys), the line the screen shows
+# before Enter, and the names the plan must hold: grapheme clusters, lone
+# Esc, separators terminals draw as nothing.
+TYPED_CASES = [
+    ("Backspace takes a decomposed syllable whole", [NFD_HA, ("BSpace",), "가"], "가", "가"),
+    ("Backspace takes a base and its mark", ["cafe\u0301", ("BSpace",)], "caf", "caf"),
+    ("Left goes over a mark whole", ["cafe\u0301", ("Left",), "X"], "cafXe\u0301", "cafXe\u0301"),
+    ("Left goes over a ZWJ sequence whole", [FAMILY, ("Left",), "X"], "X" + FAMILY, "X" + FAMILY),
+    ("Esc then Enter enters", ["가", ("Escape",)], "가", "가"),
+    ("a line separator is shown, and separates", ["가\u2028나"], "가<U+2028>나", "가 나"),
+]
+
+
+class clusters_pastes_and_ways_out(unittest.TestCase):
+    start = terminal_runs.start
+    enter = terminal_runs.enter
+    assert_report_matches = terminal_runs.assert_report_matches
+    assert_waits_then_ends_on_a_key = terminal_runs.assert_waits_then_ends_on_a_key
+    paste = line_editing.paste
+    send = line_editing.send
+    planner_pid = line_editing.planner_pid
+
+    def setUp(self):
+        if WINDOWS:
+            self.skipTest("the Windows console edits lines itself")
+
+    def test_typed_cases(self):
+        for width in (20, 80, 160):
+            for what, keys, shown, names in TYPED_CASES:
+                with self.subTest(what, width=width):
+                    term = self.start(width)
+                    term.wait_for_last_line("궁수:")
+                    self.send(term, keys)
+                    term.wait_for_last_line("궁수: " + shown)
+                    term.type("Enter")
+                    lines = self.enter(term, "0 0 0 0 0 0", PAUSE)
+                    self.assert_report_matches(lines, keys_as_text(keys, names))
+                    self.assert_waits_then_ends_on_a_key(term)
+
+    def test_a_multi_line_paste_is_text_on_every_line(self):
+        term = self.start()
+        term.wait_for_last_line("궁수:")
+        self.paste(term, "가\n나\x15다\x01라\n0 0 0 0 0 0\n")  # Ctrl-U, Ctrl-A: text, dropped
+        lines = term.wait_for_last_line(PAUSE)
+        self.assert_report_matches(lines, "가\n나다라\n0 0 0 0 0 0\n")
+        self.assert_waits_then_ends_on_a_key(term)
+
+    def test_bytes_that_are_not_utf8_stop_with_the_line(self):
+        with tempfile.TemporaryDirectory() as d:
+            err = Path(d) / "err.txt"
+            term = self.start(redirect=f"2> {shlex.quote(str(err))}")
+            term.wait_for_last_line("궁수:")
+            self.enter(term, "활 0", "궁수: 도적:")
+            term.type_text("ab")
+            term.type("-H", "b0", "a1")  # 가 in EUC-KR
+            term.wait_for_last_line(PAUSE)
+            term.type("a")
+            self.assertEqual(term.wait_for_exit(), 1)
+            message = err.read_text()
+        self.assertIn("입력의 2번째 줄", message)
+        self.assertIn("터미널", message)
+        lines = term.screen()
+        self.assertTrue(any(line.endswith(":활") for line in lines), lines)
+        # The name the bytes cut short is not taken, as from a pipe.
+        self.assertFalse(any(line.endswith(":ab") for line in lines), lines)
+
+    def test_the_plain_editor_of_a_dumb_terminal(self):
+        for prefix in ("env TERM=dumb", "env -u TERM"):
+            with self.subTest(prefix):
+                term = self.start(prefix=prefix)
+                term.wait_for_last_line("궁수:")
+                self.send(term, ["가나", ("BSpace",), "다", ("Left",), ("Home",), "a"])
+                term.wait_for_last_line("궁수: 가다a")
+                term.type("Enter")
+                lines = self.enter(term, "0 0 0 0 0 0", PAUSE)
+                self.assert_report_matches(lines, "가다a\n0 0 0 0 0 0\n")
+                self.assert_waits_then_ends_on_a_key(term)
+
+    def test_a_non_blocking_stdin_is_read_and_left_as_found(self):
+        with tempfile.TemporaryDirectory() as d:
+            flags = Path(d) / "flags"
+            show = ("python3 -c 'import fcntl, os; "
+                    "print(bool(fcntl.fcntl(0, fcntl.F_GETFL) & os.O_NONBLOCK))'")
+            set_it = ("python3 -c 'import fcntl, os; "
+                      "fcntl.fcntl(0, fcntl.F_SETFL, fcntl.fcntl(0, fcntl.F_GETFL) | os.O_NONBLOCK)'")
+            term = self.start(setup=set_it, post=f"{show} > {shlex.quote(str(flags))}")
+            term.wait_for_last_line("궁수:")
+            lines = self.enter(term, "가 0 0 0 0 0 0", PAUSE)
+            self.assert_report_matches(lines, "가 0 0 0 0 0 0\n")
+            term.type("a")
+            self.assertEqual(term.wait_for_exit(), 0)
+            self.assertEqual(flags.read_text().strip(), "True")
+
+    def test_ten_resizes_with_a_key_between_keep_the_line(self):
+        term = self.start(40)
+        term.wait_for_last_line("궁수:")
+        typed = ""
+        for i, width in enumerate((20, 100, 33, 61, 25, 80, 47, 90, 21, 70)):
+            term.tmux("resize-window", "-t", "0", "-x", str(width))
+            key = "가나다라마바사"[i % 7] * 3 + " "
+            term.type_text(key)
+            typed += key
+            term.wait_for(f"the line at {width}",
+                          lambda lines: bool(lines) and lines[-1] == ("궁수: " + typed).rstrip())
+        term.type("C-l")  # repaints prompt and line on a cleared screen
+        term.wait_for_last_line(("궁수: " + typed).rstrip())
+        term.type("Enter")
+        lines = self.enter(term, "0 0 0 0 0 0", PAUSE)
+        self.assert_report_matches(lines, typed + "\n0 0 0 0 0 0\n")
+
+    def final_wait_paste(self, count):
+        term = self.start(shell=True)
+        leaked = Path(term.dir.name) / "leaked"
+        term.wait_for_last_line("READY>")
+        term.type_text(command_line())
+        term.type("Enter")
+        term.wait_for_last_line("궁수:")
+        self.enter(term, "0 0 0 0 0 0", PAUSE)
+        self.paste(term, "a\n" + f"echo leaked >> {shlex.quote(str(leaked))}\n" * count)
+        term.wait_for_last_line("READY>")
+        time.sleep(1.5)
+        self.assertFalse(leaked.exists(), f"{count} pasted lines reached the shell")
+
+    def test_a_1000_line_paste_at_the_final_wait_leaves_nothing_for_the_shell(self):
+        self.final_wait_paste(1000)
+
+    def test_a_10000_line_paste_at_the_final_wait_leaves_nothing_for_the_shell(self):
+        self.final_wait_paste(10000)
+
+    def test_a_paste_past_the_last_0_is_noted_and_is_not_the_key(self):
+        term = self.start()
+        term.wait_for_last_line("궁수:")
+        self.paste(term, "가 0 0 0 0 0 0\n나머지 줄\n더\n")
+        lines = term.wait_for_last_line(PAUSE)
+        self.assertTrue(any("쓰지 않았습니다" in line for line in lines), lines)
+        self.assert_waits_then_ends_on_a_key(term)
+
+    def test_piped_stdout_keeps_the_prompts_on_the_screen(self):
+        for pipe in ("| cat", "| tee /dev/null"):
+            with self.subTest(pipe):
+                term = self.start(redirect=pipe)
+                term.wait_for_last_line("궁수:")
+                self.enter(term, "가나 0", "궁수: 도적:")
+                self.assertIn("궁수: 가나 0", term.screen())
+                lines = self.enter(term, "0 0 0 0 0", PAUSE)
+                self.assert_report_matches(lines, "가나 0\n0 0 0 0 0\n")
+                self.assert_waits_then_ends_on_a_key(term)
+
+    def test_every_way_out_restores_the_terminal_under_sh(self):
+        ways = [("SIGUSR1", 128 + signal.SIGUSR1), ("SIGALRM", 128 + signal.SIGALRM),
+                ("SIGUSR2", 128 + signal.SIGUSR2), ("SIGXCPU", None),
+                ("SIGPROF", 128 + signal.SIGPROF),
+                ("SIGPIPE", None)]
+        for how, status in ways:
+            with self.subTest(how):
+                redirect = "| head -c 1 > /dev/null" if how == "SIGPIPE" else ""
+                term = self.start(sh=True, redirect=redirect)
+                term.wait_for("the editor", lambda lines: any("궁수:" in l for l in lines)
+                              or how == "SIGPIPE")
+                time.sleep(0.3)
+                if how == "SIGPIPE":
+                    # head has gone: the next prompts written end the planner.
+                    term.type_text("가 0")
+                    term.type("Enter")
+                else:
+                    term.type_text("가나")
+                    term.wait_for_last_line("궁수: 가나")
+                    os.kill(self.planner_pid(term), getattr(signal, how))
+                code = term.wait_for_exit()
+                if status is not None:
+                    self.assertEqual(code, status)
+                self.assertEqual(term.before.read_text(), term.after.read_text())
+                self.assertFalse(any("200~" in line for line in term.screen()))
+
+
+def keys_as_text(keys, names):
+    """What the plan was made from: the names entered on one line, then the zeros."""
+    del keys
+    return names + "\n0 0 0 0 0 0\n"
 
 
 if __name__ == "__main__":

@@ -40,15 +40,16 @@ input_status console::input_outcome() const {
 bool console::input_left_over() {
     if (in_buf_ == nullptr) return false;
     const bool typed = source_ == roster_source::typed;
-    if (unused_input_ahead(std::wcin, !typed)) return true;
-    if (!typed) return false;
     // What was typed or pasted past the last 0 and has not reached roster
-    // entry: read away now, so the final wait takes a new key.
-    terminal_->end_typing();
-    return terminal_->unused_input();
+    // entry is read away now, so the final wait takes a new key.
+    if (typed) terminal_->end_typing();
+    if (unused_input_ahead(std::wcin, !typed)) return true;
+    return typed && terminal_->unused_input();
 }
 
 void console::final_wait() {
+    // Before the message: a key pressed once it shows is the key.
+    if (terminal_ != nullptr) terminal_->end_typing();
     out() << pause_message << std::flush;
     if (terminal_ != nullptr) terminal_->wait_for_key(pause_message);
     out() << std::endl;
