@@ -87,13 +87,15 @@ console::console(const command_line& command) : state_(std::make_unique<state>()
     state& s = *state_;
     const terminal::output_to output = stdout_kind();
     const bool stdout_on_terminal = output == terminal::output_to::terminal;
+    // Only where the roster is typed does the terminal need what stdout wrote.
+    const bool typing = ::isatty(STDIN_FILENO) != 0 && !command.roster_file;
     // At a terminal a name's control characters are shown, not obeyed, and
     // the line editor draws after what the current row shows.
     use_output(
         std::make_unique<encoding_output_buf>(
             [](const char* d, std::size_t n) { return write_fd(STDOUT_FILENO, d, n); }, s.utf8,
             encoding_options{/*crlf=*/false, /*visible_controls=*/stdout_on_terminal,
-                             /*current_line=*/::isatty(STDIN_FILENO) != 0 ? &s.shown : nullptr,
+                             /*current_line=*/typing ? &s.shown : nullptr,
                              /*keep_line_breaks=*/output == terminal::output_to::file}),
         std::make_unique<encoding_output_buf>(
             [](const char* d, std::size_t n) { return write_fd(STDERR_FILENO, d, n); }, s.utf8,

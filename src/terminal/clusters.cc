@@ -41,6 +41,19 @@ bool spacing_mark(char32_t c) {
            UTF8PROC_BOUNDCLASS_SPACINGMARK;
 }
 
+// A place at or before `i` where a cluster surely starts, whatever comes
+// before it: the start, or after an ASCII character (not CR) where what
+// follows does not join what is before. Searching from there instead of the
+// start keeps edits in a long pasted line cheap.
+std::size_t sure_start_before(std::u32string_view text, std::size_t i) {
+    for (std::size_t j = std::min(i, text.size()); j > 0; --j) {
+        const char32_t before = text[j - 1];
+        if (before < 0x80 && before != U'\r' && (j == text.size() || !joins_before(text[j])))
+            return j;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::size_t cluster_end(std::u32string_view text, std::size_t from) {
@@ -54,8 +67,8 @@ std::size_t cluster_end(std::u32string_view text, std::size_t from) {
 }
 
 std::size_t cluster_start(std::u32string_view text, std::size_t to) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < to;) {
+    std::size_t start = sure_start_before(text, to - 1);
+    for (std::size_t i = start; i < to;) {
         start = i;
         i = cluster_end(text, i);
     }
@@ -63,7 +76,7 @@ std::size_t cluster_start(std::u32string_view text, std::size_t to) {
 }
 
 std::size_t cluster_holding(std::u32string_view text, std::size_t i) {
-    std::size_t start = 0;
+    std::size_t start = sure_start_before(text, i);
     while (start < text.size()) {
         const std::size_t end = cluster_end(text, start);
         if (end > i) break;
