@@ -116,12 +116,24 @@ std::string line_display::draw(const std::u32string& text, std::size_t cursor_in
     // The first unit to write: where the screen went stale, or everything
     // from the prefix on when the screen is lost.
     std::size_t from = fresh_row_ || redraw_all ? 0 : changed ? l.unit_at(changed_from) : n;
-    if (cursor_row_ == unknown_row) cursor_row_ = l.after[input_start].row;
+    if (cursor_row_ == unknown_row) cursor_row_ = lowest_row_ = l.after[input_start].row;
+    // Rows that have scrolled out of the window cannot be reached again.
+    // Asked again after writing: writing may scroll the window on.
+    const auto window = static_cast<std::size_t>(rows_);
+    const auto reach = [&] { return lowest_row_ >= window ? lowest_row_ - (window - 1) : 0; };
+    const auto row_of = [&](std::size_t u) {
+        return u < n ? cell_of(l.after[u], l.units[u].columns, columns).row : l.after[n].row;
+    };
+    const auto first_reachable = [&](std::size_t u) {
+        while (u < n && row_of(u) < reach()) ++u;
+        return u;
+    };
     // A cursor left at the right edge cannot be moved back there: write the
     // cluster before that edge again instead.
     const bool cursor_at_edge = cursor == n && l.after[n].col >= columns;
     const bool redraw = fresh_row_ || changed || cursor_at_edge;
     if (redraw && from > 0 && l.after[from].col >= columns) --from;
+    if (!fresh_row_ && l.after[from].row < reach()) from = first_reachable(from);
 
     std::string out;
     if (std::exchange(clear_screen_, false)) out += "\x1b[H\x1b[2J";
@@ -131,14 +143,20 @@ std::string line_display::draw(const std::u32string& text, std::size_t cursor_in
         if (l.after[0].row > 0) move_rows(out, 0, l.after[0].row);
     }
     std::size_t row = cursor_row_;
+    // To where unit `unit` is written; a unit whose row has scrolled away
+    // is reached only at the start of its cell's row.
     const auto go_to = [&](std::size_t unit) {
-        move_rows(out, row, l.after[unit].row);
-        move_to_column(out, l.after[unit].col);
-        row = l.after[unit].row;
+        position p = l.after[unit];
+        if (p.row < reach()) p = {std::max(row_of(unit), reach()), 0};
+        move_rows(out, row, p.row);
+        move_to_column(out, p.col);
+        row = p.row;
     };
     const auto write = [&](std::size_t begin, std::size_t end) {
+        if (begin == end) return;
         for (std::size_t u = begin; u < end; ++u) append(out, l.units[u].shown);
         row = l.after[end].row;
+        lowest_row_ = std::max(lowest_row_, row);
     };
     if (redraw) {
         if (!fresh_row_) go_to(from);
@@ -147,17 +165,20 @@ std::string line_display::draw(const std::u32string& text, std::size_t cursor_in
     }
     if (!(redraw && cursor == n)) {
         if (l.certain || cursor < input_start) {
-            const position target =
-                cursor == n ? l.after[n]
-                            : cell_of(l.after[cursor], l.units[cursor].columns, columns);
+            position target = cursor == n
+                                  ? l.after[n]
+                                  : cell_of(l.after[cursor], l.units[cursor].columns, columns);
+            // A cursor in the rows out of reach waits at the window's top.
+            if (target.row < reach()) target = {reach(), 0};
             move_rows(out, row, target.row);
             move_to_column(out, std::min(target.col, columns - 1));
             row = target.row;
         } else {
             std::size_t begin = input_start;
             if (begin > 0 && l.after[begin].col >= columns) --begin;
-            go_to(begin);
-            write(begin, cursor);
+            if (l.after[begin].row < reach()) begin = first_reachable(begin);
+            go_to(std::min(begin, cursor));
+            if (begin < cursor) write(begin, cursor);
         }
     }
     cursor_row_ = row;
@@ -181,6 +202,7 @@ void line_display::resized(const std::u32string& text, std::size_t cursor_index,
 void line_display::lost_screen() {
     fresh_row_ = true;
     cursor_row_ = 0;
+    lowest_row_ = 0;
     drawn_.clear();
 }
 

@@ -4,6 +4,7 @@
 // cluster at a time, wrapping rows and wide clusters as the terminal does.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ public:
     void lost_screen();
     // Ctrl-L: the screen is cleared and everything drawn again at its top.
     void repaint();
+    // The window's height. A line taller than it has rows that have
+    // scrolled out of reach: they are never drawn at, and the part of the
+    // line in the window is what is kept right.
+    void set_rows(int rows) { rows_ = std::max(rows, 1); }
 
 private:
     struct position {
@@ -74,5 +79,7 @@ private:
     bool clear_screen_ = false;             // first clear the screen (Ctrl-L)
     bool redraw_all_ = false;               // draw everything again from the prefix (a resize)
     std::size_t cursor_row_ = unknown_row;  // from the prefix's first row
-    std::vector<cluster_look> drawn_;       // plain: the clusters the screen shows
+    std::size_t lowest_row_ = 0;            // the furthest row the line has reached
+    int rows_ = 1 << 20;
+    std::vector<cluster_look> drawn_;  // plain: the clusters the screen shows
 };

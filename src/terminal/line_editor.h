@@ -48,6 +48,8 @@ public:
     std::string draw(int columns);
     // The terminal now has `columns` and has rewrapped what it shows.
     void resized(int columns);
+    // The window's height, for a line taller than it.
+    void set_rows(int rows) { display_.set_rows(rows); }
     // The screen was drawn over (the process was stopped, say): the cursor
     // is at the start of an empty row, where the line is drawn again.
     void lost_screen();

@@ -250,6 +250,13 @@ struct terminal::state {
         return fallback_columns;
     }
 
+    // The window's height, or a height no line reaches when it is unknown.
+    static int rows() {
+        winsize size{};
+        if (::ioctl(echo_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
+        return 1 << 20;
+    }
+
     // The editor's mode stays from the first line to the end of roster
     // entry, so keys that arrive between two lines (a paste, typing ahead)
     // are never echoed or edited by the kernel.
@@ -328,6 +335,7 @@ struct terminal::state {
         start_line(shown);
         first_line = false;
         int width = columns();
+        editor->set_rows(rows());
         bool ok = true;
         line_editor::result outcome = line_editor::result::editing;
         resized = 0;
@@ -336,6 +344,7 @@ struct terminal::state {
             if (resized) {
                 resized = 0;
                 width = columns();
+                editor->set_rows(rows());
                 editor->resized(width);
             }
             if (continued) {  // back from a stop: the shell has had the screen

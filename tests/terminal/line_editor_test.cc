@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         key_case{"Ctrl-L changes nothing in the line", "ab\x0c\r", "ab", entered},
         key_case{"control characters are never inserted", std::string("a\x07\x00\x1c", 4) + "b\r",
                  "ab", entered},
-        key_case{"bytes that are not UTF-8 end the line before them", "a\xff",
-                 "a", line_editor::result::not_text},
+        key_case{"bytes that are not UTF-8 end the line before them", "a\xff", "a",
+                 line_editor::result::not_text},
         key_case{"C1 controls are dropped", "\xc2\x85\xc2\x9bx\r", "x", entered},
         key_case{"a line feed is Enter", "ab\n", "ab", entered},
         key_case{"a paste is text: no editing keys in it",
@@ -140,8 +140,22 @@ class virtual_terminal {
 public:
     // `joins_sequences`: a character after a zero-width joiner joins its
     // cell, as tmux draws emoji ZWJ sequences; otherwise it takes its own.
-    explicit virtual_terminal(int columns, bool joins_sequences = true)
-        : columns_(columns), joins_sequences_(joins_sequences) {}
+    // `height`: rows in the window; the cursor cannot go above its top
+    // once the text has scrolled.
+    explicit virtual_terminal(int columns, bool joins_sequences = true, std::size_t height = 1000)
+        : columns_(columns), joins_sequences_(joins_sequences), height_(height) {}
+
+    // The first row still in the window, and the text of rows [from, to).
+    std::size_t top() const { return lowest_ >= height_ ? lowest_ - height_ + 1 : 0; }
+    std::size_t rows() const { return cells_.size(); }
+    std::u32string row_text(std::size_t r) const {
+        std::u32string text;
+        if (r < cells_.size())
+            for (const std::u32string& cell : cells_[r])
+                if (cell != wide_tail) text += cell;
+        return text;
+    }
+    std::size_t cursor_row() const { return row_; }
 
     void write(const std::string& bytes) {
         const std::u32string text = u32(bytes);
@@ -161,6 +175,7 @@ public:
                 pending_ = false;
             } else if (c == U'\n') {
                 ++row_;
+                lowest_ = std::max(lowest_, row_);
                 pending_ = false;
             } else {
                 print(c);
@@ -211,6 +226,7 @@ private:
         }
         if (pending_ || col_ + w > columns_) {
             ++row_;
+            lowest_ = std::max(lowest_, row_);
             col_ = 0;
             pending_ = false;
         }
@@ -227,10 +243,10 @@ private:
         pending_ = false;
         switch (final_char) {
             case U'A':
-                row_ -= std::min<std::size_t>(row_, static_cast<std::size_t>(n));
+                row_ -= std::min<std::size_t>(row_ - top(), static_cast<std::size_t>(n));
                 break;
-            case U'B':
-                row_ += static_cast<std::size_t>(n);
+            case U'B':  // stops at the window's bottom: only writing scrolls
+                row_ = std::min(row_ + static_cast<std::size_t>(n), top() + height_ - 1);
                 break;
             case U'C':
                 col_ = std::min(col_ + n, columns_ - 1);
@@ -247,6 +263,8 @@ private:
 
     int columns_;
     bool joins_sequences_;
+    std::size_t height_;
+    std::size_t lowest_ = 0;
     bool after_joiner_ = false;
     std::vector<std::vector<std::u32string>> cells_;
     std::size_t row_ = 0;
@@ -381,6 +399,36 @@ TEST(line_editor, a_terminal_that_draws_zwj_sequences_wider_still_matches_on_a_r
     // Such a terminal gives 👨‍👩‍👧 six columns where the editor counts two:
     // the editor draws so that the screen still matches the line.
     check_random_edits(400, /*joins_sequences=*/false, cluster_keys, 29);
+}
+
+// In a window three rows high, lines grow far taller: the rows still in
+// the window always show what the whole line would show there.
+TEST(line_editor, a_line_taller_than_the_window_is_right_where_it_shows) {
+    const std::u32string prefix = U"궁수: ";
+    const std::vector<std::string> keys = {"가나다",           "abc ",     "\x7f",   "\x1b[D",
+                                           "\x1b[C",           "\x1b[H",   "\x1b[F", "\x17",
+                                           "\xf0\x9f\x98\x80", "e\xcc\x81"};
+    for (const int columns : {10, 23}) {
+        SCOPED_TRACE("columns " + std::to_string(columns));
+        std::mt19937 rng(41);
+        virtual_terminal term(columns, true, /*height=*/3);
+        term.write(utf8(prefix));
+        line_editor editor;
+        editor.set_rows(3);
+        editor.start(prefix);
+        for (int step = 0; step < 300; ++step) {
+            line_editor::result outcome;
+            // Typing outweighs erasing, so the line keeps growing taller.
+            editor.feed(keys[step % 3 == 0 ? rng() % keys.size() : rng() % 2], outcome);
+            term.write(editor.draw(columns));
+            virtual_terminal whole(columns);
+            whole.write(utf8(prefix + as_shown(editor.text())));
+            for (std::size_t r = term.top(); r < std::max(term.rows(), whole.rows()); ++r)
+                ASSERT_EQ(utf8(term.row_text(r)), utf8(whole.row_text(r)))
+                    << "step " << step << ", row " << r;
+        }
+        EXPECT_GT(term.rows(), 10u);
+    }
 }
 
 TEST(line_editor, moves_and_erases_whole_clusters) {
