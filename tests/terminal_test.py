@@ -490,6 +490,7 @@ TYPED_CASES = [
 
 
 class clusters_pastes_and_ways_out(unittest.TestCase):
+    """The editor's second round: what typing, pasting and signals must not break."""
     start = terminal_runs.start
     enter = terminal_runs.enter
     assert_report_matches = terminal_runs.assert_report_matches
@@ -497,10 +498,7 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
     paste = line_editing.paste
     send = line_editing.send
     planner_pid = line_editing.planner_pid
-
-    def setUp(self):
-        if WINDOWS:
-            self.skipTest("the Windows console edits lines itself")
+    setUp = line_editing.setUp
 
     def test_typed_cases(self):
         for width in (20, 80, 160):

@@ -38,10 +38,8 @@ struct decoded {
     bool threw = false;
 };
 
-decoded decode_all(const std::string& bytes, std::size_t chunk, decoding_rules rules,
-                   bool fail_at_end = false) {
-    chunked_source source{bytes, chunk, fail_at_end};
-    decoding_input_buf buf([&source](char* b, std::size_t n) { return source(b, n); }, rules);
+// Everything the buffer gives, to its end or its fault.
+decoded read_all(decoding_input_buf& buf) {
     decoded d;
     try {
         for (auto c = buf.sgetc(); c != WEOF; c = buf.snextc()) d.text += static_cast<wchar_t>(c);
@@ -50,6 +48,13 @@ decoded decode_all(const std::string& bytes, std::size_t chunk, decoding_rules r
     }
     d.status = buf.status();
     return d;
+}
+
+decoded decode_all(const std::string& bytes, std::size_t chunk, decoding_rules rules,
+                   bool fail_at_end = false) {
+    chunked_source source{bytes, chunk, fail_at_end};
+    decoding_input_buf buf([&source](char* b, std::size_t n) { return source(b, n); }, rules);
+    return read_all(buf);
 }
 
 std::string utf16(const std::wstring& text, bool big_endian) {
@@ -236,14 +241,7 @@ decoded read_console(console_reads source) {
     decoding_input_buf buf(decoding_input_buf::char_reader(
                                [&source](wchar_t* b, std::size_t n) { return source(b, n); }),
                            windows_console_rules);
-    decoded d;
-    try {
-        for (auto c = buf.sgetc(); c != WEOF; c = buf.snextc()) d.text += static_cast<wchar_t>(c);
-    } catch (const input_fault&) {
-        d.threw = true;
-    }
-    d.status = buf.status();
-    return d;
+    return read_all(buf);
 }
 
 TEST(decoding_input_buf, console_lines_arrive_as_typed_and_are_counted) {
