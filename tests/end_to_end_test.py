@@ -12,6 +12,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -100,6 +101,26 @@ class piped_runs(unittest.TestCase):
         self.assertIn("UTF-8", message)
         self.assertEqual(message.count("\n"), 1)
 
+    def test_input_left_open_after_the_roster_does_not_hold_the_plan_back(self):
+        # The writer keeps the pipe open: the plan, the note on what had
+        # arrived and the end all come without waiting for it to close.
+        planner = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, env=ENV)
+        try:
+            planner.stdin.write("가 0 0 0 0 0 0 더\n".encode(OUT))
+            planner.stdin.flush()
+            started = time.monotonic()
+            status = planner.wait(timeout=30)
+            self.assertLess(time.monotonic() - started, 10)
+        finally:
+            planner.stdin.close()
+            if planner.poll() is None:
+                planner.kill()
+        out, err = planner.stdout.read(), planner.stderr.read()
+        self.assertEqual(status, 0)
+        self.assertEqual(text_lines(out).decode(OUT), model.full_output("가 0 0 0 0 0 0\n"))
+        self.assertIn(UNUSED, text_lines(err).decode(OUT))
+
     def test_output_that_cannot_be_written_is_a_failure(self):
         with open("/dev/full", "wb") as full:
             result = run(b"0 0 0 0 0 0\n", stdout=full)
@@ -129,6 +150,17 @@ def encoding_rows():
          "활\u00a0쟁이 0 0 0 0 0 0\n", 0, []),
         ("an emoji in a name", "별😀 0 0 0 0 0 0\n".encode(), "별😀 0 0 0 0 0 0\n", 0, []),
         ("names after the last group's 0", (ROSTER + "남은 이름\n").encode(), ROSTER, 0, [UNUSED]),
+        ("files joined with their marks",
+         b"\xef\xbb\xbf" + ROSTER[:ROSTER.index("0\n") + 2].encode() + b"\xef\xbb\xbf"
+         + ROSTER[ROSTER.index("0\n") + 2:].encode(), *same),
+        ("a doubled mark at the start, and one before a 0",
+         b"\xef\xbb\xbf\xef\xbb\xbf" + ROSTER.replace("\n0\n", "\n\ufeff0\n").encode(), *same),
+        ("a mark inside a name is kept", "활\ufeff쟁 0 0 0 0 0 0\n".encode(),
+         "활\ufeff쟁 0 0 0 0 0 0\n", 0, []),
+        ("CR-only line ends, a bad byte on line 4",
+         ROSTER.replace("\n", "\r").replace("전사이", "전\uFFFF사이").encode()
+         .replace("\uFFFF".encode(), b"\xff"),
+         ROSTER.replace("\n", "\r")[:ROSTER.index("전사이")], 1, ["4번째 줄"]),
     ]
     if WINDOWS:
         rows += [

@@ -127,6 +127,8 @@ console::console(const command_line& command) : state_(std::make_unique<state>()
 
     int fd = STDIN_FILENO;
     if (source_ == roster_source::file) fd = s.roster_fd;
+    struct stat info {};
+    roster_on_disk_ = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     if (source_ == roster_source::typed && terminal_->gives_characters()) {
         terminal* const term = terminal_.get();
         std::wstring* const shown = &s.shown;

@@ -166,6 +166,10 @@ console::console(const command_line& command) : state_(std::make_unique<state>()
     terminal_ = terminal::at_standard_input(output);
     if (source_ != roster_source::file && terminal_ != nullptr) source_ = roster_source::typed;
 
+    roster_on_disk_ = source_ != roster_source::typed &&
+                      GetFileType(source_ == roster_source::file
+                                      ? s.roster_file
+                                      : GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_DISK;
     if (source_ == roster_source::typed) {
         terminal* const term = terminal_.get();
         use_input(std::make_unique<decoding_input_buf>(

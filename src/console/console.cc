@@ -43,7 +43,7 @@ bool console::input_left_over() {
     // What was typed or pasted past the last 0 and has not reached roster
     // entry is read away now, so the final wait takes a new key.
     if (typed) terminal_->end_typing();
-    if (unused_input_ahead(std::wcin, !typed)) return true;
+    if (unused_input_ahead(std::wcin, roster_on_disk_)) return true;
     return typed && terminal_->unused_input();
 }
 

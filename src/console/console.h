@@ -98,4 +98,7 @@ private:
     std::wstreambuf* standard_in_ = nullptr;
     std::optional<failure> setup_failure_;
     roster_source source_ = roster_source::piped;
+    // The roster is a file on disk, which may be read to its end after
+    // roster entry; a pipe or a terminal is never waited for.
+    bool roster_on_disk_ = false;
 };

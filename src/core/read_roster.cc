@@ -47,6 +47,24 @@ private:
     std::wstring block_;  // the group's prompt, prompts_per_block times
 };
 
+// The mark a file starts with in UTF-8 or UTF-16: found at the start of a
+// later token, it was left by joining two files (cat a b, type a b > c).
+constexpr wchar_t byte_order_mark = L'\uFEFF';
+
+// The next token with the marks at its start dropped, so none becomes part
+// of a name or stops a 0 from being a 0; a token of marks alone is none.
+// Marks further inside a name are kept as they were typed.
+bool next_token(token_reader& tokens, std::wstring_view& token) {
+    for (;;) {
+        if (!tokens.next(token)) return false;
+        const std::size_t start = token.find_first_not_of(byte_order_mark);
+        if (start != std::wstring_view::npos) {
+            token.remove_prefix(start);
+            return true;
+        }
+    }
+}
+
 }  // namespace
 
 std::int32_t read_roster(roster& names, std::wistream& in, std::wostream& out) {
@@ -60,7 +78,7 @@ std::int32_t read_roster(roster& names, std::wistream& in, std::wostream& out) {
     for (std::size_t g = 0; g < job_group_count; ++g) {
         for (;;) {
             prompts.add(g);
-            if (input_over || !tokens.next(token)) {
+            if (input_over || !next_token(tokens, token)) {
                 input_over = true;
                 break;
             }
@@ -86,8 +104,9 @@ bool unused_input_ahead(std::wistream& in, bool may_read) {
             const auto c = buf->sgetc();
             if (std::wstreambuf::traits_type::eq_int_type(c, std::wstreambuf::traits_type::eof()))
                 return false;
-            if (!ctype.is(std::ctype_base::space, std::wstreambuf::traits_type::to_char_type(c)))
-                return true;
+            const wchar_t ch = std::wstreambuf::traits_type::to_char_type(c);
+            // A mark left by joining files is not input either.
+            if (!ctype.is(std::ctype_base::space, ch) && ch != byte_order_mark) return true;
             buf->sbumpc();
         }
     } catch (const input_fault&) {

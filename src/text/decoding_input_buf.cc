@@ -165,8 +165,19 @@ std::size_t decoding_input_buf::accept(std::size_t made) {
             source_done_ = true;
         }
     }
-    status_.line +=
-        static_cast<std::size_t>(std::count(chars_.data(), chars_.data() + made, L'\n'));
+    // CR-LF, LF and a lone CR (old Mac files) each end one line: every LF
+    // and every CR, less the LFs that follow a CR.
+    const wchar_t* const begin = chars_.data();
+    const wchar_t* const end = begin + made;
+    std::size_t ends = static_cast<std::size_t>(std::count(begin, end, L'\n'));
+    if (made > 0 && after_cr_ && *begin == L'\n') --ends;
+    for (const wchar_t* cr = std::find(begin, end, L'\r'); cr != end;
+         cr = std::find(cr + 1, end, L'\r')) {
+        ++ends;
+        if (cr + 1 != end && cr[1] == L'\n') --ends;
+    }
+    if (made > 0) after_cr_ = end[-1] == L'\r';
+    status_.line += ends;
     return made;
 }
 

@@ -100,5 +100,6 @@ private:
     bool source_done_ = false;
     bool bad_bytes_ahead_ = false;
     bool ended_ = false;
+    bool after_cr_ = false;  // the last character counted was a CR
     input_status status_;
 };

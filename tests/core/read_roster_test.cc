@@ -59,6 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  L"하나 하나 0 0 0 궁수 0 0 둘\t0\r\n",
                                  {{{L"하나", L"하나"}, {}, {}, {L"궁수"}, {}, {L"둘"}}},
                                  L"궁수: 궁수: 궁수: 도적: 해적: 전사: 전사: 법사: 제논: 제논: "},
+                      entry_case{"marks at the start of tokens, left by joined files, are dropped",
+                                 L"\uFEFF\uFEFFA \uFEFF \uFEFF0 B\uFEFFC 0 0 0 0 0\n\uFEFF",
+                                 {{{L"A"}, {L"B\uFEFFC"}}},
+                                 L"궁수: 궁수: 도적: 도적: 해적: 전사: 법사: 제논: "},
                       entry_case{"tokens past the last 0 are not read as names",
                                  L"0 0 0 0 0 0 extra more\n",
                                  {},
@@ -154,7 +158,9 @@ TEST(unused_input_ahead, tells_what_roster_entry_left) {
           row{"0 0 0 0 0 0 extra\n", true, true}, row{"0 0 0 0 0 0\n\nmore lines\n", true, true},
           row{"0 0 0 0 0 0 \xFF", true, true},  // not text, and not used either
           row{"0 0 0 0 0", true, false},        // input ended first
-          row{"0 0 0 0 0 0 \xC2\xA0", true, true}}) {
+          row{"0 0 0 0 0 0 \xC2\xA0", true, true},
+          row{"0 0 0 0 0 0\n\xEF\xBB\xBF\n", true, false},  // a mark alone is not input
+          row{"0 0 0 0 0 0\n\xEF\xBB\xBFmore\n", true, true}}) {
         fed_input fed(r.typed);
         std::wostringstream out;
         roster names;

@@ -177,6 +177,15 @@ TEST(decoding_input_buf, decides_cp949_from_everything_read_so_far) {
     EXPECT_EQ(d.status.encoding, cp949);
 }
 
+TEST(decoding_input_buf, counts_cr_lf_lf_and_a_lone_cr_as_one_line_end_each) {
+    // A fault on line 6, whatever ends the lines before it, a CR-LF split between reads too.
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
+        const decoded d = decode_all("a\rb\r\nc\nd\r\r\xff", chunk, linux_rules);
+        EXPECT_TRUE(d.threw) << chunk;
+        EXPECT_EQ(d.status.line, 6u) << chunk;
+    }
+}
+
 TEST(decoding_input_buf, read_error_is_not_the_end) {
     const decoded d = decode_all("A\nB", 2, linux_rules, /*fail_at_end=*/true);
     EXPECT_EQ(d.text, L"A\nB");
