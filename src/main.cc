@@ -61,6 +61,7 @@ int run(console& con, const command_line& command) {
     } else if (con.input_left_over()) {
         con.report(unused_input_note());
     }
+    if (input.text_after_ctrl_z) con.report(ctrl_z_note());
     if (const auto not_shown = names_not_shown(period, con); !not_shown.empty())
         con.report(names_not_shown_note(
             not_shown, [&con](std::wstring_view text) { return con.can_show(text); }));

@@ -44,6 +44,9 @@ std::wstring_view read_as(text_encoding encoding) {
         case text_encoding::utf16le:
         case text_encoding::utf16be:
             return L"UTF-16으로";
+        case text_encoding::utf32le:
+        case text_encoding::utf32be:
+            return L"UTF-32로";
         case text_encoding::cp949:
             return L"CP949로";
         case text_encoding::utf8:
@@ -172,6 +175,11 @@ std::wstring message(const failure& f, const platform_facts& platform) {
 
 std::wstring unused_input_note() {
     return L"참고: 마지막 직업군(제논)을 닫는 0 뒤에 입력한 내용은 쓰지 않았습니다.";
+}
+
+std::wstring ctrl_z_note() {
+    return L"참고: 입력 가운데의 Ctrl-Z(^Z)를 텍스트의 끝으로 보고 그 뒤의 내용은 읽지 않았습니다. "
+           L"그 뒤의 이름도 쓰려면 파일에서 Ctrl-Z를 지워 주십시오.";
 }
 
 std::wstring names_not_shown_note(const std::set<std::wstring_view>& names,

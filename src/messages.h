@@ -28,6 +28,9 @@ std::wstring message(const failure& f, const platform_facts& platform);
 // Input was left after the sixth group's 0.
 std::wstring unused_input_note();
 
+// A Ctrl-Z ended the input with more text after it.
+std::wstring ctrl_z_note();
+
 // Some printed names have characters the output's encoding lacks and were
 // written with '?': each of `names` is listed with those characters (for
 // which `can_show` is false) as <U+XXXX>.

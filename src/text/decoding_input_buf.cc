@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
+
+#include "text/name_ctype.h"
 
 namespace {
 
@@ -46,6 +49,41 @@ bool reads_whole(const std::codecvt<wchar_t, char, std::mbstate_t>& cvt, const c
     return text_length(cvt, from, to, more_to_come) == static_cast<std::size_t>(to - from);
 }
 
+// Without a mark: UTF-16 of one byte order when, up to the end of the first
+// line, its zero bytes (the high halves of ASCII, blanks and line ends in
+// any text) all stand at that order's places and no character is NUL; utf8
+// when the bytes are not that (the UTF-8 and CP949 rules go on from there);
+// none while the first line has not all arrived.
+std::optional<text_encoding> utf16_without_mark(std::string_view bytes, bool complete) {
+    constexpr std::size_t enough = 64 * 1024;
+    std::size_t zero_first = 0;   // 00 xx: big-endian ASCII
+    std::size_t zero_second = 0;  // xx 00: little-endian ASCII
+    std::size_t i = 0;
+    bool line_seen = false;
+    for (; i + 1 < bytes.size() && i < enough; i += 2) {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        if (a == 0 && b == 0) return text_encoding::utf8;  // NUL: not text in either
+        // A line end before any zero byte: an 8-bit line, which UTF-16 of
+        // ASCII, blanks and line ends never is.
+        const bool line_byte = a == '\n' || a == '\r' || b == '\n' || b == '\r';
+        if (line_byte && zero_first + zero_second == 0 && a != 0 && b != 0)
+            return text_encoding::utf8;
+        if (a == 0) ++zero_first;
+        if (b == 0) ++zero_second;
+        if (zero_first > 0 && zero_second > 0) return text_encoding::utf8;
+        if ((a == '\n' && b == 0) || (a == 0 && b == '\n')) {
+            line_seen = true;
+            break;
+        }
+    }
+    if (!line_seen && i < enough && !complete) return std::nullopt;
+    if (!line_seen && i < enough && bytes.size() % 2 != 0) return text_encoding::utf8;
+    if (zero_second > 0) return text_encoding::utf16le;
+    if (zero_first > 0) return text_encoding::utf16be;
+    return text_encoding::utf8;
+}
+
 }  // namespace
 
 decoding_input_buf::decoding_input_buf(byte_reader reader, decoding_rules rules,
@@ -77,6 +115,12 @@ void decoding_input_buf::use_encoding(text_encoding encoding) {
         case text_encoding::utf16be:
             codecvt_ = &utf16be_;
             break;
+        case text_encoding::utf32le:
+            codecvt_ = &utf32le_;
+            break;
+        case text_encoding::utf32be:
+            codecvt_ = &utf32be_;
+            break;
         case text_encoding::cp949:
             codecvt_ = &cp949_;
             break;
@@ -94,8 +138,11 @@ bool decoding_input_buf::choose_encoding() {
         mark_checked_ = true;
     }
     if (!mark_checked_) {
+        // UTF-32LE's mark begins with UTF-16LE's, so it is looked for first.
         static constexpr std::pair<std::string_view, text_encoding> marks[] = {
             {"\xEF\xBB\xBF", text_encoding::utf8},
+            {std::string_view("\xFF\xFE\0\0", 4), text_encoding::utf32le},
+            {std::string_view("\0\0\xFE\xFF", 4), text_encoding::utf32be},
             {"\xFF\xFE", text_encoding::utf16le},
             {"\xFE\xFF", text_encoding::utf16be},
         };
@@ -109,7 +156,13 @@ bool decoding_input_buf::choose_encoding() {
             }
             if (!source_done_ && mark.substr(0, on_hand.size()) == on_hand) return false;
         }
+        const std::optional<text_encoding> unmarked = utf16_without_mark(on_hand, source_done_);
+        if (!unmarked) return false;  // the first line is still to come
         mark_checked_ = true;
+        if (*unmarked != text_encoding::utf8) {
+            use_encoding(*unmarked);
+            return true;
+        }
         if (!rules_.cp949_without_mark) codecvt_ = &utf8_;
     }
     if (codecvt_ == nullptr) {
@@ -147,8 +200,17 @@ std::size_t decoding_input_buf::decode() {
     if (result == std::codecvt_base::error || result == std::codecvt_base::noconv)
         bad_bytes_ahead_ = true;
     const auto made = static_cast<std::size_t>(to_next - chars_.data());
-    const std::size_t taken = accept(made);
+    // Ctrl-Z ends only 8-bit text: in UTF-16 or UTF-32, U+001A is a character.
+    const bool eight_bit =
+        status_.encoding == text_encoding::utf8 || status_.encoding == text_encoding::cp949;
+    const std::size_t taken = accept(made, rules_.ctrl_z_ends_input && eight_bit);
     if (taken != made) {  // at a Ctrl-Z: nothing after it is input
+        // What follows it is dropped; that it held more than blanks is told.
+        const auto blank = [](wchar_t c) { return c == ctrl_z || is_name_separator(c); };
+        status_.text_after_ctrl_z =
+            !std::all_of(chars_.data() + taken, chars_.data() + made, blank) ||
+            !std::all_of(bytes_.data() + bytes_begin_, bytes_.data() + bytes_end_,
+                         [&](char c) { return blank(static_cast<wchar_t>(c)); });
         bytes_begin_ = bytes_end_;
         bad_bytes_ahead_ = false;
     }
@@ -157,8 +219,8 @@ std::size_t decoding_input_buf::decode() {
 
 // Of the `made` characters just decoded, those that are input: up to a
 // Ctrl-Z where that ends the input (which then has ended). Counts lines.
-std::size_t decoding_input_buf::accept(std::size_t made) {
-    if (rules_.ctrl_z_ends_input) {
+std::size_t decoding_input_buf::accept(std::size_t made, bool ctrl_z_ends) {
+    if (ctrl_z_ends) {
         const auto z = std::find(chars_.data(), chars_.data() + made, ctrl_z);
         if (z != chars_.data() + made) {
             made = static_cast<std::size_t>(z - chars_.data());
@@ -193,7 +255,9 @@ decoding_input_buf::int_type decoding_input_buf::underflow_chars() {
             stop(input_status::stop::unreadable);
         } else if (got == 0) {
             ended_ = true;
-        } else if (const std::size_t made = accept(static_cast<std::size_t>(got)); made > 0) {
+        } else if (const std::size_t made =
+                       accept(static_cast<std::size_t>(got), rules_.ctrl_z_ends_input);
+                   made > 0) {
             setg(chars_.data(), chars_.data(), chars_.data() + made);
             return traits_type::to_int_type(*gptr());
         }

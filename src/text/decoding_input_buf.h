@@ -13,6 +13,7 @@
 #include "text/cp949_codecvt.h"
 #include "text/input_status.h"
 #include "text/utf16_codecvt.h"
+#include "text/utf32_codecvt.h"
 #include "text/utf8_codecvt.h"
 
 struct decoding_rules {
@@ -21,7 +22,8 @@ struct decoding_rules {
     std::optional<text_encoding> encoding;
     // Input without a byte-order mark that is not UTF-8 is code page 949.
     bool cp949_without_mark = false;
-    // Ctrl-Z (U+001A) ends the input, as in Windows text files.
+    // Ctrl-Z (U+001A) ends the input, as in Windows text files: 8-bit text
+    // (UTF-8, CP949) and a console's typing; in UTF-16 or UTF-32 it is text.
     bool ctrl_z_ends_input = false;
 };
 
@@ -36,7 +38,9 @@ inline constexpr decoding_rules windows_console_rules{text_encoding::utf16le, fa
                                                       /*ctrl_z_ends_input=*/true};
 
 // Input starting with a UTF-8 byte-order mark is UTF-8 (the mark is
-// skipped), with a UTF-16 mark UTF-16 in that byte order; otherwise UTF-8,
+// skipped), with a UTF-16 or UTF-32 mark that in its byte order; without a
+// mark, UTF-16 when its first line is ASCII with every other byte zero (as
+// cmd /u and iconv -t UTF-16LE write it); otherwise UTF-8,
 // or, by the rules, code page 949 when what was read reads further as that
 // than as UTF-8: that is decided at the first non-ASCII byte, from every
 // byte read by then.
@@ -78,7 +82,7 @@ private:
     void use_encoding(text_encoding encoding);
     std::size_t decode_end() const;
     std::size_t decode();
-    std::size_t accept(std::size_t made);
+    std::size_t accept(std::size_t made, bool ctrl_z_ends);
     void refill();
     void stop(input_status::stop reason);
 
@@ -89,6 +93,8 @@ private:
     utf8_codecvt utf8_;
     utf16_codecvt utf16le_{false};
     utf16_codecvt utf16be_{true};
+    utf32_codecvt utf32le_{false};
+    utf32_codecvt utf32be_{true};
     cp949_codecvt cp949_;
     const codecvt_type* codecvt_ = nullptr;  // until the encoding is known
     bool mark_checked_ = false;

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <stdexcept>
 
-enum class text_encoding { utf8, utf16le, utf16be, cp949 };
+enum class text_encoding { utf8, utf16le, utf16be, utf32le, utf32be, cp949 };
 
 struct input_status {
     enum class stop {
@@ -16,6 +16,8 @@ struct input_status {
     std::size_t line = 1;  // the line it stopped on, counting from 1
     text_encoding encoding = text_encoding::utf8;
     bool cp949_likely = false;  // the bytes it stopped at read as CP949 text
+    // A Ctrl-Z ended it, with more than blanks in what was read with it.
+    bool text_after_ctrl_z = false;
 };
 
 // Thrown by the console's input buffers where the input stops early. The

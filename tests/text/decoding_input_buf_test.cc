@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "test_name.h"
+#include "text/unicode.h"
 
 namespace {
 
@@ -72,6 +73,15 @@ std::string utf16(const std::wstring& text, bool big_endian) {
             bytes += big_endian ? std::string{hi, lo} : std::string{lo, hi};
         }
     }
+    return bytes;
+}
+
+std::string utf32(const std::wstring& text, bool big_endian) {
+    std::string bytes =
+        big_endian ? std::string("\0\0\xFE\xFF", 4) : std::string("\xFF\xFE\0\0", 4);
+    for (const char32_t c : u32_from_wide(text))
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>((c >> (8 * (big_endian ? 3 - i : i))) & 0xFF);
     return bytes;
 }
 
@@ -150,11 +160,23 @@ INSTANTIATE_TEST_SUITE_P(
                       stop::undecodable, 1, false},
         encoding_case{"Ctrl-Z ends input on Windows", "A 0\x1A\xFF junk", windows_rules, L"A 0",
                       utf8, stop::none, 0, false},
-        encoding_case{"Ctrl-Z in UTF-16 on Windows",
+        encoding_case{"Ctrl-Z is a character in UTF-16, also on Windows",
                       utf16(L"A 0\x1A"
                             L"B",
                             false),
-                      windows_rules, L"A 0", text_encoding::utf16le, stop::none, 0, false},
+                      windows_rules,
+                      L"A 0\x1A"
+                      L"B",
+                      text_encoding::utf16le, stop::none, 0, false},
+        encoding_case{"UTF-16LE without a mark, as cmd /u writes it",
+                      utf16(L"A 0\r\n가 0", false).substr(2), linux_rules, L"A 0\r\n가 0",
+                      text_encoding::utf16le, stop::none, 0, false},
+        encoding_case{"UTF-16BE without a mark", utf16(L"A 0\n가", true).substr(2), windows_rules,
+                      L"A 0\n가", text_encoding::utf16be, stop::none, 0, false},
+        encoding_case{"UTF-32LE with its mark", utf32(L"궁 0\n😀", false), linux_rules, L"궁 0\n😀",
+                      text_encoding::utf32le, stop::none, 0, false},
+        encoding_case{"UTF-32BE with its mark", utf32(L"궁 0\n😀", true), windows_rules, L"궁 0\n😀",
+                      text_encoding::utf32be, stop::none, 0, false},
         encoding_case{"Ctrl-Z is a character on Linux", "A 0\x1A", linux_rules, L"A 0\x1A", utf8,
                       stop::none, 0, false},
         encoding_case{"an overlong slash, which reads as CP949", "x \xC0\xAF y", linux_rules, L"x ",
@@ -183,6 +205,20 @@ TEST(decoding_input_buf, counts_cr_lf_lf_and_a_lone_cr_as_one_line_end_each) {
         const decoded d = decode_all("a\rb\r\nc\nd\r\r\xff", chunk, linux_rules);
         EXPECT_TRUE(d.threw) << chunk;
         EXPECT_EQ(d.status.line, 6u) << chunk;
+    }
+}
+
+TEST(decoding_input_buf, says_when_text_follows_the_ctrl_z_that_ended_the_input) {
+    struct row {
+        std::string bytes;
+        bool noted;
+    };
+    for (const row& r : {row{"A 0\x1A\r\n", false}, row{"A 0\x1A", false},
+                         row{"A 0\x1A\x1A\n B 0\n", true}, row{"A 0\x1A\xB1\xC3", true}}) {
+        // What came with the Ctrl-Z is looked at; nothing more is read for it.
+        const decoded d = decode_all(r.bytes, 4096, windows_rules);
+        EXPECT_EQ(d.text, L"A 0") << r.bytes;
+        EXPECT_EQ(d.status.text_after_ctrl_z, r.noted) << r.bytes;
     }
 }
 
