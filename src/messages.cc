@@ -63,6 +63,15 @@ std::wstring_view cp949_advice(const platform_facts& platform) {
     return L"UTF-8로 바꾼 뒤 다시 실행해 주십시오: iconv -f CP949 -t UTF-8 < 원래파일 > 새파일";
 }
 
+// What a user does on their platform with a file that mixes the two.
+std::wstring_view mixed_advice(const platform_facts& platform) {
+    if (platform.os == platform_facts::family::windows)
+        return L"메모장에서 그 줄부터 다시 입력해 UTF-8로 저장하거나, 파일 전체를 한 가지 "
+               L"인코딩으로 저장한 뒤 다시 실행해 주십시오.";
+    return L"그 줄부터 UTF-8로 바꾼 뒤(예: 그 부분만 iconv -f CP949 -t UTF-8로) 다시 실행해 "
+           L"주십시오.";
+}
+
 struct wording {
     const platform_facts& platform;
 
@@ -114,10 +123,15 @@ struct wording {
         std::wstring text = L"오류: " + where + L"에 " + std::wstring(read_as(input.encoding)) +
                             L" 읽을 수 없는 바이트가 있어서 거기서 입력을 멈췄습니다." +
                             std::wstring(kept);
-        if (e.typed) {
+        if (input.cut_short) {
+            text += L" 입력이 글자 가운데에서 끝났습니다. 파일이 잘리지 않았는지 확인해 주십시오.";
+        } else if (e.typed) {
             text +=
                 L" 터미널의 문자 인코딩이 UTF-8이 아닌 것 같습니다. 터미널을 UTF-8로 설정한 뒤 "
                 L"다시 실행해 주십시오.";
+        } else if (input.mixed) {
+            text += L" 이 입력에는 UTF-8과 CP949(EUC-KR)가 섞여 있습니다. ";
+            text += mixed_advice(platform);
         } else if (input.cp949_likely) {
             text += L" 이 입력은 CP949(EUC-KR)로 보입니다. ";
             text += cp949_advice(platform);

@@ -161,6 +161,11 @@ def encoding_rows():
          b"\xef\xbb\xbf\xef\xbb\xbf" + ROSTER.replace("\n0\n", "\n\ufeff0\n").encode(), *same),
         ("a mark inside a name is kept", "활\ufeff쟁 0 0 0 0 0 0\n".encode(),
          "활\ufeff쟁 0 0 0 0 0 0\n", 0, []),
+        ("a UTF-8 file cut inside its last character", "활쟁이 0 0 0 0 0 가".encode()[:-1],
+         "활쟁이 0 0 0 0 0 ", 1, ["1번째 줄", "잘리지"]),
+        ("a UTF-8 file with CP949 lines appended",
+         "활쟁이 0\n".encode() + "그림자 0 0 0 0 0\n".encode("cp949"), "활쟁이 0\n", 1,
+         ["2번째 줄", "섞여"]),
         ("CR-only line ends, a bad byte on line 4",
          ROSTER.replace("\n", "\r").replace("전사이", "전\uFFFF사이").encode()
          .replace("\uFFFF".encode(), b"\xff"),

@@ -29,6 +29,22 @@ TEST(messages, cp949_advice_fits_the_platform) {
     EXPECT_NE(on_windows.find(L"다른 이름으로 저장"), std::wstring::npos);
 }
 
+TEST(messages, a_mixed_or_cut_file_is_told_as_such) {
+    input_error mixed = cp949_fault();
+    mixed.status.mixed = true;
+    const std::wstring on_windows = message(mixed, windows);
+    EXPECT_NE(on_windows.find(L"섞여"), std::wstring::npos) << on_windows;
+    EXPECT_EQ(on_windows.find(L"iconv"), std::wstring::npos) << on_windows;
+    EXPECT_NE(message(mixed, posix).find(L"섞여"), std::wstring::npos);
+
+    input_error cut;
+    cut.status.reason = input_status::stop::undecodable;
+    cut.status.cut_short = true;
+    const std::wstring cut_text = message(cut, posix);
+    EXPECT_NE(cut_text.find(L"잘리지"), std::wstring::npos) << cut_text;
+    EXPECT_EQ(cut_text.find(L"CP949"), std::wstring::npos) << cut_text;
+}
+
 TEST(messages, names_not_shown_list_each_missing_character_by_code_point) {
     const std::set<std::wstring_view> names{L"별😀", L"caf\u00E9"};
     const std::wstring note = names_not_shown_note(

@@ -49,6 +49,23 @@ bool reads_whole(const std::codecvt<wchar_t, char, std::mbstate_t>& cvt, const c
     return text_length(cvt, from, to, more_to_come) == static_cast<std::size_t>(to - from);
 }
 
+// Whether [from, to), read by `cvt`, holds a Hangul syllable.
+bool has_hangul(const std::codecvt<wchar_t, char, std::mbstate_t>& cvt, const char* from,
+                const char* to) {
+    wchar_t scratch[512];
+    std::mbstate_t state{};
+    while (from < to) {
+        const char* from_next = from;
+        wchar_t* to_next = scratch;
+        cvt.in(state, from, to, from_next, scratch, std::end(scratch), to_next);
+        if (std::any_of(scratch, to_next, [](wchar_t c) { return c >= 0xAC00 && c <= 0xD7A3; }))
+            return true;
+        if (from_next == from) return false;
+        from = from_next;
+    }
+    return false;
+}
+
 // Without a mark: UTF-16 of one byte order when, up to the end of the first
 // line, its zero bytes (the high halves of ASCII, blanks and line ends in
 // any text) all stand at that order's places and no character is NUL; utf8
@@ -200,6 +217,8 @@ std::size_t decoding_input_buf::decode() {
     if (result == std::codecvt_base::error || result == std::codecvt_base::noconv)
         bad_bytes_ahead_ = true;
     const auto made = static_cast<std::size_t>(to_next - chars_.data());
+    if (!seen_non_ascii_)
+        seen_non_ascii_ = std::any_of(chars_.data(), to_next, [](wchar_t c) { return c >= 0x80; });
     // Ctrl-Z ends only 8-bit text: in UTF-16 or UTF-32, U+001A is a character.
     const bool eight_bit =
         status_.encoding == text_encoding::utf8 || status_.encoding == text_encoding::cp949;
@@ -286,12 +305,46 @@ void decoding_input_buf::refill() {
     }
 }
 
+// What is judged at a fault is the rest of its line at least (or a full
+// buffer, or the end): never a byte or two of a slow pipe.
+void decoding_input_buf::read_rest_of_line() {
+    if (!reader_) return;  // characters from a terminal: nothing more to judge by
+    while (!source_done_ &&
+           std::memchr(bytes_.data() + bytes_begin_, '\n', bytes_end_ - bytes_begin_) == nullptr) {
+        if (bytes_begin_ > 0) {
+            std::memmove(bytes_.data(), bytes_.data() + bytes_begin_, bytes_end_ - bytes_begin_);
+            bytes_end_ -= bytes_begin_;
+            bytes_begin_ = 0;
+        }
+        if (bytes_end_ == bytes_.size()) return;
+        const std::ptrdiff_t got = reader_(bytes_.data() + bytes_end_, bytes_.size() - bytes_end_);
+        if (got <= 0) {
+            source_done_ = true;  // the end, or a failure: the input stops here either way
+            return;
+        }
+        bytes_end_ += static_cast<std::size_t>(got);
+    }
+}
+
 void decoding_input_buf::stop(input_status::stop reason) {
     status_.reason = reason;
     if (reason == input_status::stop::undecodable && status_.encoding == text_encoding::utf8) {
+        read_rest_of_line();
         const char* begin = bytes_.data() + bytes_begin_;
         const char* end = bytes_.data() + bytes_end_;
-        status_.cp949_likely = begin != end && reads_whole(cp949_, begin, end, !source_done_);
+        const auto* p = reinterpret_cast<const unsigned char*>(begin);
+        const auto* q = reinterpret_cast<const unsigned char*>(end);
+        int length = 0;
+        char32_t c = 0;
+        // The input ended inside a character: a file cut short, not CP949.
+        status_.cut_short =
+            source_done_ && begin != end && decode_utf8(p, q, length, c) == utf8_step::need_more;
+        // CP949 only where the bytes from the fault on read whole as it, with
+        // Hangul among them; after UTF-8 text, the file holds both.
+        status_.cp949_likely = !status_.cut_short && begin != end &&
+                               reads_whole(cp949_, begin, end, !source_done_) &&
+                               has_hangul(cp949_, begin, end);
+        status_.mixed = status_.cp949_likely && seen_non_ascii_;
     }
 }
 

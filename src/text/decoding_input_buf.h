@@ -84,6 +84,7 @@ private:
     std::size_t decode();
     std::size_t accept(std::size_t made, bool ctrl_z_ends);
     void refill();
+    void read_rest_of_line();
     void stop(input_status::stop reason);
 
     byte_reader reader_;
@@ -106,6 +107,7 @@ private:
     bool source_done_ = false;
     bool bad_bytes_ahead_ = false;
     bool ended_ = false;
-    bool after_cr_ = false;  // the last character counted was a CR
+    bool after_cr_ = false;        // the last character counted was a CR
+    bool seen_non_ascii_ = false;  // text past ASCII was decoded before
     input_status status_;
 };

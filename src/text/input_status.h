@@ -16,6 +16,8 @@ struct input_status {
     std::size_t line = 1;  // the line it stopped on, counting from 1
     text_encoding encoding = text_encoding::utf8;
     bool cp949_likely = false;  // the bytes it stopped at read as CP949 text
+    bool mixed = false;         // ... after text that was UTF-8: the input holds both
+    bool cut_short = false;     // the input ended inside a character
     // A Ctrl-Z ended it, with more than blanks in what was read with it.
     bool text_after_ctrl_z = false;
 };

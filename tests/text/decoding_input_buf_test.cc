@@ -222,6 +222,29 @@ TEST(decoding_input_buf, says_when_text_follows_the_ctrl_z_that_ended_the_input)
     }
 }
 
+TEST(decoding_input_buf, hints_fit_what_the_bytes_after_a_fault_are) {
+    struct row {
+        const char* what;
+        std::string bytes;
+        bool cp949_likely, mixed, cut_short;
+    };
+    for (const row& r : {
+             row{"CP949 after ASCII", "A 0\n\xB1\xC3\xBC\xF6 0\n", true, false, false},
+             row{"CP949 after UTF-8 Hangul", "\xEA\xB6\x81 0\n\xB1\xC3\xBC\xF6 0\n", true, true,
+                 false},
+             row{"UTF-8 cut inside its last character", "A 0\n\xEA\xB0", false, false, true},
+             row{"bytes that are no text at all", "A 0\n\xFF\xFE\xFF", false, false, false},
+         }) {
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{4096}}) {
+            const decoded d = decode_all(r.bytes, chunk, linux_rules);
+            EXPECT_EQ(d.status.reason, stop::undecodable) << r.what;
+            EXPECT_EQ(d.status.cp949_likely, r.cp949_likely) << r.what << ", chunk " << chunk;
+            EXPECT_EQ(d.status.mixed, r.mixed) << r.what << ", chunk " << chunk;
+            EXPECT_EQ(d.status.cut_short, r.cut_short) << r.what << ", chunk " << chunk;
+        }
+    }
+}
+
 TEST(decoding_input_buf, read_error_is_not_the_end) {
     const decoded d = decode_all("A\nB", 2, linux_rules, /*fail_at_end=*/true);
     EXPECT_EQ(d.text, L"A\nB");
