@@ -174,6 +174,10 @@ def encoding_rows():
     if WINDOWS:
         rows += [
             ("CP949", ROSTER.encode("cp949"), *same),
+            ("CP949 syllables that also read as UTF-8",
+             "치킨 창천 0 천 0 짱 0 0 0 0\r\n".encode("cp949"), "치킨 창천 0 천 0 짱 0 0 0 0\r\n", 0, []),
+            ("UTF-8 Latin names beside ASCII letters", "José Müller 0 0 0 0 0 0\r\n".encode(),
+             "José Müller 0 0 0 0 0 0\r\n", 0, []),
             ("a final Ctrl-Z", ROSTER.encode() + b"\x1a", *same),
             ("Ctrl-Z right after the last 0", ROSTER.rstrip("\n").encode() + b"\x1a", *same),
         ]

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "text/encoding_guess.h"
 #include "text/name_ctype.h"
 
 namespace {
@@ -13,6 +14,8 @@ namespace {
 constexpr std::size_t byte_buffer_size = std::size_t{64} * 1024;
 constexpr std::size_t char_buffer_size = std::size_t{16} * 1024;
 constexpr wchar_t ctrl_z = L'\x1A';
+// The most of a first line the encoding is guessed from.
+constexpr std::ptrdiff_t guess_window = 64 * 1024;
 
 // Up to the first byte that is not ASCII, where the encodings part ways.
 const char* first_non_ascii(const char* begin, const char* end) {
@@ -187,12 +190,15 @@ bool decoding_input_buf::choose_encoding() {
         if (rules_.ctrl_z_ends_input) end = std::find(begin, end, '\x1A');
         const char* first = first_non_ascii(begin, end);
         if (first != end) {
-            // At least one whole character to judge by, where more may come.
-            if (!source_done_ && end - first < 4) return false;
-            // Whichever reads further; a file with a stray bad byte stays UTF-8.
-            const bool utf8 = text_length(utf8_, first, end, !source_done_) >=
-                              text_length(cp949_, first, end, !source_done_);
-            use_encoding(utf8 ? text_encoding::utf8 : text_encoding::cp949);
+            // A whole line to judge by, never a few bytes: the first line
+            // with a byte past ASCII, to its end (or 64 KiB, or the end).
+            const char* line_end = std::find(first, end, '\n');
+            const bool enough = line_end != end || end - begin >= guess_window;
+            if (!enough && !source_done_) return false;
+            const char* line_start = first;
+            while (line_start > begin && line_start[-1] != '\n') --line_start;
+            use_encoding(guess_unmarked_encoding(
+                std::string_view(line_start, static_cast<std::size_t>(line_end - line_start))));
         }
     }
     return true;
