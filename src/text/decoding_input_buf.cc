@@ -15,7 +15,7 @@ constexpr std::size_t byte_buffer_size = std::size_t{64} * 1024;
 constexpr std::size_t char_buffer_size = std::size_t{16} * 1024;
 constexpr wchar_t ctrl_z = L'\x1A';
 // The most of a first line the encoding is guessed from.
-constexpr std::ptrdiff_t guess_window = 64 * 1024;
+constexpr std::ptrdiff_t guess_window = std::ptrdiff_t{64} * 1024;
 
 // Up to the first byte that is not ASCII, where the encodings part ways.
 const char* first_non_ascii(const char* begin, const char* end) {
@@ -75,7 +75,7 @@ bool has_hangul(const std::codecvt<wchar_t, char, std::mbstate_t>& cvt, const ch
 // when the bytes are not that (the UTF-8 and CP949 rules go on from there);
 // none while the first line has not all arrived.
 std::optional<text_encoding> utf16_without_mark(std::string_view bytes, bool complete) {
-    constexpr std::size_t enough = 64 * 1024;
+    constexpr std::size_t enough = std::size_t{64} * 1024;
     std::size_t zero_first = 0;   // 00 xx: big-endian ASCII
     std::size_t zero_second = 0;  // xx 00: little-endian ASCII
     std::size_t i = 0;
