@@ -230,9 +230,8 @@ struct terminal::state {
     bool editing = false;       // the terminal is in the editor's mode
     bool typing_ended = false;  // Ctrl-D, the end of input or a failed read
     bool bad_bytes = false;     // typing ended at bytes that are not text
-    bool first_line = true;
-    std::string typed;     // read from the terminal, not yet taken by the editor
-    std::wstring entered;  // the line entered, not yet taken by roster entry
+    std::string typed;          // read from the terminal, not yet taken by the editor
+    std::wstring entered;       // the line entered, not yet taken by roster entry
     signal_actions saved_actions{};
 
     ~state() {
@@ -333,7 +332,6 @@ struct terminal::state {
     bool edit_line(std::wstring& shown) {
         if (!start_editing()) return false;
         start_line(shown);
-        first_line = false;
         int width = columns();
         editor->set_rows(rows());
         bool ok = true;

@@ -289,12 +289,16 @@ decoding_input_buf::int_type decoding_input_buf::underflow_chars() {
     }
 }
 
+// Moves the bytes not yet decoded to the buffer's start, to read after them.
+void decoding_input_buf::compact() {
+    if (bytes_begin_ == 0) return;
+    std::memmove(bytes_.data(), bytes_.data() + bytes_begin_, bytes_end_ - bytes_begin_);
+    bytes_end_ -= bytes_begin_;
+    bytes_begin_ = 0;
+}
+
 void decoding_input_buf::refill() {
-    if (bytes_begin_ > 0) {
-        std::memmove(bytes_.data(), bytes_.data() + bytes_begin_, bytes_end_ - bytes_begin_);
-        bytes_end_ -= bytes_begin_;
-        bytes_begin_ = 0;
-    }
+    compact();
     if (bytes_end_ == bytes_.size()) {
         // A full buffer that still makes no character is not text.
         bad_bytes_ahead_ = true;
@@ -317,11 +321,7 @@ void decoding_input_buf::read_rest_of_line() {
     if (!reader_) return;  // characters from a terminal: nothing more to judge by
     while (!source_done_ &&
            std::memchr(bytes_.data() + bytes_begin_, '\n', bytes_end_ - bytes_begin_) == nullptr) {
-        if (bytes_begin_ > 0) {
-            std::memmove(bytes_.data(), bytes_.data() + bytes_begin_, bytes_end_ - bytes_begin_);
-            bytes_end_ -= bytes_begin_;
-            bytes_begin_ = 0;
-        }
+        compact();
         if (bytes_end_ == bytes_.size()) return;
         const std::ptrdiff_t got = reader_(bytes_.data() + bytes_end_, bytes_.size() - bytes_end_);
         if (got <= 0) {

@@ -83,6 +83,7 @@ private:
     std::size_t decode_end() const;
     std::size_t decode();
     std::size_t accept(std::size_t made, bool ctrl_z_ends);
+    void compact();
     void refill();
     void read_rest_of_line();
     void stop(input_status::stop reason);

@@ -1,11 +1,8 @@
 #include "text/encoding_guess.h"
 
-#include <cwchar>
-#include <iterator>
 #include <string>
 
 #include "text/cp949_codecvt.h"
-#include "text/unicode.h"
 #include "text/utf8_codecvt.h"
 
 namespace {
@@ -18,23 +15,22 @@ bool is_hangul_syllable(char32_t c) { return c >= 0xAC00 && c <= 0xD7A3; }
 // the two signs among them).
 bool is_two_byte_letter(char32_t c) { return c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7; }
 
-// `bytes` read by `cvt`: the characters, and whether all of it is text.
+// `bytes` read by `cvt` as far as they are text: the characters, and how
+// many bytes that took.
 template <typename Codecvt>
-std::u32string read(const Codecvt& cvt, std::string_view bytes, bool& whole) {
+std::u32string read(const Codecvt& cvt, std::string_view bytes, std::size_t& read_bytes) {
     std::u32string text;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* const end = p + bytes.size();
-    whole = true;
+    const auto* const start = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = start + bytes.size();
+    const auto* p = start;
     while (p < end) {
         char32_t c = 0;
         const int length = cvt.decode(p, end, c);
-        if (length <= 0) {
-            whole = false;
-            break;
-        }
+        if (length <= 0) break;
         text += c;
         p += length;
     }
+    read_bytes = static_cast<std::size_t>(p - start);
     return text;
 }
 
@@ -43,20 +39,15 @@ std::u32string read(const Codecvt& cvt, std::string_view bytes, bool& whole) {
 text_encoding guess_unmarked_encoding(std::string_view line) {
     const utf8_codecvt utf8;
     const cp949_codecvt cp949;
-    bool utf8_whole = false;
-    bool cp949_whole = false;
-    const std::u32string as_utf8 = read(utf8, line, utf8_whole);
-    const std::u32string as_cp949 = read(cp949, line, cp949_whole);
+    std::size_t utf8_bytes = 0;
+    std::size_t cp949_bytes = 0;
+    const std::u32string as_utf8 = read(utf8, line, utf8_bytes);
+    read(cp949, line, cp949_bytes);
+    const bool utf8_whole = utf8_bytes == line.size();
+    const bool cp949_whole = cp949_bytes == line.size();
     if (utf8_whole != cp949_whole) return utf8_whole ? text_encoding::utf8 : text_encoding::cp949;
-    if (!utf8_whole) {
-        // Neither is whole: whichever reads further.
-        std::size_t utf8_bytes = 0;
-        for (const char32_t c : as_utf8)
-            utf8_bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-        std::size_t cp949_bytes = 0;
-        for (const char32_t c : as_cp949) cp949_bytes += c < 0x80 ? 1 : 2;
-        return utf8_bytes >= cp949_bytes ? text_encoding::utf8 : text_encoding::cp949;
-    }
+    // Neither is whole: whichever reads further.
+    if (!utf8_whole) return utf8_bytes >= cp949_bytes ? text_encoding::utf8 : text_encoding::cp949;
     for (const char32_t c : as_utf8)
         if (c >= 0x800) return text_encoding::utf8;
 
@@ -69,9 +60,9 @@ text_encoding guess_unmarked_encoding(std::string_view line) {
         while (end < line.size() && !is_ascii_blank(line[end])) ++end;
         const std::string_view token = line.substr(at, end - at);
         at = end;
-        bool whole = false;
-        const std::u32string korean = read(cp949, token, whole);
-        const std::u32string latin = read(utf8, token, whole);
+        std::size_t unused = 0;
+        const std::u32string korean = read(cp949, token, unused);
+        const std::u32string latin = read(utf8, token, unused);
         bool past_ascii = false;
         bool all_hangul = true;
         for (const char32_t c : korean) {
