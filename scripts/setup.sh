@@ -10,7 +10,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build locales libutf8proc-dev)
 if [[ ${1:-} == test ]]; then
     packages+=(python3 libgtest-dev libgmock-dev googletest libbenchmark-dev tmux time
-               clang clang-tidy libclang-rt-14-dev g++-mingw-w64-x86-64 wine64)
+               clang clang-tidy libclang-rt-14-dev g++-mingw-w64-x86-64 wine64 curl)
 fi
 locale_name=ko_KR.UTF-8
 
@@ -21,7 +21,13 @@ done
 need_locale=0
 locale -a 2>/dev/null | grep -qix 'ko_KR\.utf-\?8' || need_locale=1
 
+# The Windows build compiles utf8proc from its source.
+fetch_sources() {
+    if [[ ${1:-} == test ]]; then bash "$(dirname "$0")/fetch_utf8proc.sh"; fi
+}
+
 if [[ ${#missing[@]} -eq 0 && $need_locale -eq 0 ]]; then
+    fetch_sources "${1:-}"
     exit 0
 fi
 
@@ -50,3 +56,4 @@ if [[ $need_locale -eq 1 ]]; then
     echo "한국어 로케일을 만드는 중 / making the Korean locale: $locale_name" >&2
     localedef -i ko_KR -c -f UTF-8 "$locale_name"
 fi
+fetch_sources "${1:-}"

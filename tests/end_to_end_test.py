@@ -13,6 +13,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unicodedata
 import unittest
 from pathlib import Path
 
@@ -166,6 +167,9 @@ def encoding_rows():
         ("a UTF-8 file with CP949 lines appended",
          "활쟁이 0\n".encode() + "그림자 0 0 0 0 0\n".encode("cp949"), "활쟁이 0\n", 1,
          ["2번째 줄", "섞여"]),
+        ("decomposed (NFD) Hangul, as from a Mac",
+         "\u1112\u1161\u11ab\u1100\u1173\u11af 0 0 0 0 0 0\n".encode(),
+         "\u1112\u1161\u11ab\u1100\u1173\u11af 0 0 0 0 0 0\n", 0, []),
         ("CR-only line ends, a bad byte on line 4",
          ROSTER.replace("\n", "\r").replace("전사이", "전\uFFFF사이").encode()
          .replace("\uFFFF".encode(), b"\xff"),
@@ -199,23 +203,53 @@ def cannot_show(text):
         return True
 
 
+def run_slowly(fed):
+    """Feeds `fed` through a pipe that pauses inside its first character past ASCII."""
+    cut = next((i + 1 for i, b in enumerate(fed) if b >= 0x80), len(fed) // 2)
+    proc = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, env=ENV)
+    proc.stdin.write(fed[:cut])
+    proc.stdin.flush()
+    time.sleep(0.5)
+    out, err = proc.communicate(fed[cut:], timeout=120)
+    return subprocess.CompletedProcess(COMMAND, proc.returncode, text_lines(out), text_lines(err))
+
+
+def as_written(text):
+    """The plan as the output holds it: composed (NFC) in code page 949."""
+    return unicodedata.normalize("NFC", text) if OUT == "cp949" else text
+
+
 class encodings(unittest.TestCase):
+    def check(self, result, read, status, gists):
+        self.assertEqual(result.returncode, status)
+        expected = as_written(model.full_output(read))
+        # The code page's substitute for what it lacks, and a note that says so.
+        self.assertEqual(result.stdout, expected.encode(OUT, errors="replace"))
+        err = result.stderr.decode(OUT)
+        if cannot_show(expected):
+            gists = gists + [NOT_SHOWN]
+        for gist in gists:
+            self.assertEqual(err.count(gist), 1, err)
+        # One line each: the fault, the unused input, the names not shown.
+        messages = (status != 0) + (UNUSED in gists) + (NOT_SHOWN in gists)
+        self.assertEqual(err.count("\n"), messages, err)
+
     def test_table(self):
+        with tempfile.TemporaryDirectory() as d:
+            for what, fed, read, status, gists in encoding_rows():
+                roster = Path(d) / "목록.txt"
+                roster.write_bytes(fed)
+                with self.subTest(what, given="on standard input"):
+                    self.check(run(fed), read, status, gists)
+                with self.subTest(what, given="as a file"):
+                    self.check(run(b"", args=[native_path(roster)]), read, status, gists)
+
+    def test_a_pipe_that_pauses_inside_a_character_reads_the_same(self):
         for what, fed, read, status, gists in encoding_rows():
-            with self.subTest(what):
-                result = run(fed)
-                self.assertEqual(result.returncode, status)
-                expected = model.full_output(read)
-                # The code page's substitute for what it lacks, and a note that says so.
-                self.assertEqual(result.stdout, expected.encode(OUT, errors="replace"))
-                err = result.stderr.decode(OUT)
-                if cannot_show(expected):
-                    gists = gists + [NOT_SHOWN]
-                for gist in gists:
-                    self.assertEqual(err.count(gist), 1, err)
-                # One line each: the fault, the unused input, the names not shown.
-                messages = (status != 0) + (UNUSED in gists) + (NOT_SHOWN in gists)
-                self.assertEqual(err.count("\n"), messages, err)
+            if any(b >= 0x80 for b in fed) and status == 0:
+                with self.subTest(what):
+                    self.check(run_slowly(fed), read, status, gists)
 
     def test_an_emoji_is_named_in_the_note(self):
         if not WINDOWS:

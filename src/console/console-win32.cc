@@ -17,6 +17,7 @@
 #include "text/encoding_output_buf.h"
 #include "text/korean_numpunct.h"
 #include "text/name_ctype.h"
+#include "text/normalization.h"
 #include "text/unicode.h"
 #include "text/utf16_codecvt.h"
 #include "text/utf8_codecvt.h"
@@ -113,9 +114,12 @@ struct console::state {
         if (is_console(h))
             return std::make_unique<encoding_output_buf>(
                 [h](const char* d, std::size_t n) { return write_console(h, d, n); }, utf16le);
+        encoding_options options{/*crlf=*/true};
+        // Code page 949 has syllables but no jamo.
+        options.compose = redirected_encoder == &cp949;
         return std::make_unique<encoding_output_buf>(
             [h](const char* d, std::size_t n) { return write_all(h, d, n); }, *redirected_encoder,
-            encoding_options{/*crlf=*/true});
+            options);
     }
 };
 
@@ -191,5 +195,9 @@ console::~console() { release_streams(); }
 platform_facts console::platform() const { return {platform_facts::family::windows}; }
 
 bool console::can_show(std::wstring_view text) const {
-    return state_->stdout_is_console || can_encode(*state_->redirected_encoder, text);
+    const state& s = *state_;
+    if (s.stdout_is_console) return true;
+    // As written: composed for code page 949.
+    return can_encode(*s.redirected_encoder,
+                      s.redirected_encoder == &s.cp949 ? composed(text) : std::wstring(text));
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "terminal/clusters.h"
+#include "text/clusters.h"
 #include "text/name_ctype.h"
 
 namespace {

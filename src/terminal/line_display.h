@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/clusters.h"
+#include "text/clusters.h"
 
 class line_display {
 public:

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "text/normalization.h"
 #include "text/unicode.h"
 
 namespace {
@@ -41,7 +42,7 @@ encoding_output_buf::encoding_output_buf(byte_writer writer, const codecvt_type&
 encoding_output_buf::~encoding_output_buf() { encoding_output_buf::sync(); }
 
 encoding_output_buf::int_type encoding_output_buf::overflow(int_type c) {
-    if (sync() != 0) return traits_type::eof();
+    if (!drain(false)) return traits_type::eof();
     if (!traits_type::eq_int_type(c, traits_type::eof())) {
         *pptr() = traits_type::to_char_type(c);
         pbump(1);
@@ -49,16 +50,30 @@ encoding_output_buf::int_type encoding_output_buf::overflow(int_type c) {
     return traits_type::not_eof(c);
 }
 
-int encoding_output_buf::sync() {
+int encoding_output_buf::sync() { return drain(true) ? 0 : -1; }
+
+bool encoding_output_buf::drain(bool all) {
     wchar_t* end = pptr();
     // A high surrogate waits for its low half, so no pair is ever split.
     if (wide_is_utf16 && end > pbase() && is_high_surrogate(unit_value(end[-1]))) --end;
-    const bool ok = encode(pbase(), end);
+    if (options_.compose && !all) {
+        // Marks that come next could still join what ends the buffer.
+        const std::size_t cut =
+            composition_boundary({pbase(), static_cast<std::size_t>(end - pbase())});
+        if (cut > 0) end = pbase() + cut;
+    }
+    bool ok = true;
+    if (options_.compose) {
+        const std::wstring text = composed({pbase(), static_cast<std::size_t>(end - pbase())});
+        ok = encode(text.data(), text.data() + text.size());
+    } else {
+        ok = encode(pbase(), end);
+    }
     const auto kept = pptr() - end;
     std::copy(end, pptr(), chars_.data());
     setp(chars_.data(), chars_.data() + chars_.size());
     pbump(static_cast<int>(kept));
-    return ok ? 0 : -1;
+    return ok;
 }
 
 bool encoding_output_buf::encode(const wchar_t* from, const wchar_t* to) {

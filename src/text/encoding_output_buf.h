@@ -26,6 +26,10 @@ struct encoding_options {
     // Keep in current_line all that was written since its owner emptied
     // it, line breaks too: for a terminal that shows none of it itself.
     bool keep_line_breaks = false;
+    // Text is composed (NFC) before it is encoded, for an encoding that has
+    // whole syllables but no jamo (CP949): decomposed Hangul then loses
+    // nothing. What the program stores is never changed.
+    bool compose = false;
 };
 
 class encoding_output_buf : public std::wstreambuf {
@@ -47,6 +51,9 @@ protected:
     int sync() override;
 
 private:
+    // Encodes what is buffered: all of it, or when `all` is false, up to
+    // where the rest may still change with what comes next.
+    bool drain(bool all);
     bool encode(const wchar_t* from, const wchar_t* to);
     bool is_special(wchar_t c) const;
     bool put_form(std::wstring_view form, char*& out);

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "terminal/clusters.h"
+#include "text/clusters.h"
 #include "test_name.h"
 #include "text/unicode.h"
 

@@ -65,6 +65,29 @@ std::string utf16le(const std::u16string& units) {
     return bytes;
 }
 
+TEST(encoding_output_buf, composes_decomposed_hangul_for_cp949_across_buffer_boundaries) {
+    const cp949_codecvt cp949;
+    // 치킨 as jamo, shifted over the 4,096-character buffer's end, so that
+    // a vowel or final arrives after the buffer was sent on.
+    const std::wstring jamo = L"\u110E\u1175\u110F\u1175\u11AB";
+    for (std::size_t pad = 4088; pad <= 4096; ++pad) {
+        std::string bytes;
+        encoding_options options;
+        options.compose = true;
+        encoding_output_buf buf(
+            [&](const char* d, std::size_t n) {
+                bytes.append(d, n);
+                return true;
+            },
+            cp949, options);
+        std::wostream out(&buf);
+        out << std::wstring(pad, L'a') << jamo << L'\n' << std::flush;
+        EXPECT_EQ(bytes, std::string(pad, 'a') + "\xC4\xA1\xC5\xB2\n") << pad;
+    }
+    // Without the option jamo are what CP949 lacks.
+    EXPECT_EQ(write_through(jamo, cp949, false).bytes, "?????");
+}
+
 TEST(encoding_output_buf, writes_utf16_forms_for_a_console) {
     const utf16_codecvt utf16{/*big_endian=*/false};
     std::wstring text = L"가😀\n\x1b";

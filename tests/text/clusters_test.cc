@@ -1,4 +1,4 @@
-#include "terminal/clusters.h"
+#include "text/clusters.h"
 
 #include <gtest/gtest.h>
 

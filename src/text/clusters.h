@@ -1,7 +1,7 @@
 // Extended grapheme clusters (Unicode UAX #29) and the columns a terminal
 // gives them, from utf8proc: what the line editor moves over, erases and
-// draws as one unit. A base and its marks, a decomposed Hangul syllable,
-// an emoji ZWJ sequence and a flag are each one cluster.
+// draws as one unit, and what the views measure their columns with. A base and its marks, a
+// decomposed Hangul syllable, an emoji ZWJ sequence and a flag are each one cluster.
 #pragma once
 
 #include <cstddef>
@@ -41,3 +41,8 @@ cluster_look look_of(std::u32string_view cluster);
 // two columns, <U+2028> eight of one). An emoji ZWJ sequence or a flag is
 // one cell. Their columns add up to look_of's.
 std::vector<cluster_look> cells_of(std::u32string_view cluster);
+
+// The columns `text` takes on a terminal: its clusters' looks added up
+// (Hangul two columns each).
+int display_width(std::u32string_view text);
+int display_width(std::wstring_view text);

@@ -1,9 +1,11 @@
-#include "terminal/clusters.h"
+#include "text/clusters.h"
 
 #include <utf8proc.h>
 
 #include <algorithm>
 #include <cstdio>
+
+#include "text/unicode.h"
 
 namespace {
 
@@ -144,3 +146,15 @@ std::vector<cluster_look> cells_of(std::u32string_view cluster) {
     }
     return cells;
 }
+
+int display_width(std::u32string_view text) {
+    int columns = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t end = cluster_end(text, i);
+        columns += look_of(text.substr(i, end - i)).columns;
+        i = end;
+    }
+    return columns;
+}
+
+int display_width(std::wstring_view text) { return display_width(u32_from_wide(text)); }
