@@ -1,5 +1,6 @@
 // mission_planner: plans nine daily missions over November 7 to 20.
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <optional>
@@ -27,7 +28,9 @@ std::set<std::wstring_view> names_not_shown(const period_plan& period, const con
     return not_shown;
 }
 
-int run(console& con, const command_line& command) {
+// `reading` is set once roster entry begins: memory that runs out before
+// is not the names' doing.
+int run(console& con, const command_line& command, bool& reading) {
     switch (command.what) {
         case command_line::action::help:
             con.out() << usage_text << std::flush;
@@ -49,6 +52,7 @@ int run(console& con, const command_line& command) {
     }
 
     roster names;
+    reading = true;
     const std::int32_t name_count = read_roster(names, con.in(), con.out());
     const input_status input = con.input_outcome();
     const period_plan period = plan_period(names, name_count);
@@ -74,28 +78,52 @@ int run(console& con, const command_line& command) {
     return outcome ? exit_status(*outcome) : exit_success;
 }
 
-// A failure the run cannot recover from ends it with a message, not an abort.
-int stop(std::optional<console>& con, resource_error::problem what) {
-    const failure f = resource_error{what};
-    if (con) {
-        con->report(message(f, con->platform()));
-    } else {
-        std::wcerr << message(f, {}) << L'\n' << std::flush;
+// A failure the run cannot recover from ends it with a message, not an
+// abort; the message is a static text, as memory may have run out.
+int stop(std::optional<console>& con, resource_error::problem what) noexcept {
+    const std::wstring_view text = resource_message(what);
+    try {
+        if (con) {
+            con->report(text);
+        } else {
+            console::report_without_console(text);
+        }
+    } catch (...) {
+        console::report_without_console(text);
     }
-    return exit_status(f);
+    return exit_status(failure{resource_error{what}});
+}
+
+// Whether there is memory to start with at all. Without it not even an
+// exception could be thrown (the C++ library could not make its reserve
+// for them either), so that is told first, from static text.
+bool room_to_start() {
+    constexpr std::size_t start_room = std::size_t{256} * 1024;
+    void* const room = std::malloc(start_room);
+    std::free(room);
+    return room != nullptr;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!room_to_start()) {
+        console::report_without_console(
+            resource_message(resource_error::problem::out_of_memory_at_start));
+        return exit_failure;
+    }
     std::optional<console> con;
+    bool reading = false;
     try {
         const command_line command =
             parse_command_line(console::arguments(argc, argv), console::takes_slash_options());
         con.emplace(command);
-        return run(*con, command);
+        return run(*con, command, reading);
+    } catch (const name_too_long&) {
+        return stop(con, resource_error::problem::name_too_long);
     } catch (const std::bad_alloc&) {
-        return stop(con, resource_error::problem::out_of_memory);
+        return stop(con, reading ? resource_error::problem::out_of_memory
+                                 : resource_error::problem::out_of_memory_at_start);
     } catch (const std::length_error&) {
         return stop(con, resource_error::problem::too_many_names);
     } catch (const std::exception&) {

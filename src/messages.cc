@@ -147,17 +147,7 @@ struct wording {
     }
 
     std::wstring operator()(const resource_error& e) const {
-        switch (e.what) {
-            case resource_error::problem::out_of_memory:
-                return L"오류: 메모리가 부족해서 계속할 수 없습니다. 입력한 이름의 수를 줄여 "
-                       L"주십시오.";
-            case resource_error::problem::too_many_names:
-                return L"오류: 입력한 이름이 너무 많아서 계속할 수 없습니다. 입력한 이름의 수를 "
-                       L"줄여 주십시오.";
-            case resource_error::problem::unexpected:
-                break;
-        }
-        return L"오류: 예기치 못한 문제로 실행을 끝냅니다.";
+        return std::wstring(resource_message(e.what));
     }
 };
 
@@ -182,6 +172,26 @@ std::wstring with_code_points(std::wstring_view name,
 }
 
 }  // namespace
+
+std::wstring_view resource_message(resource_error::problem what) {
+    switch (what) {
+        case resource_error::problem::out_of_memory_at_start:
+            return L"오류: 메모리가 부족해서 시작할 수 없습니다. 다른 프로그램을 닫거나 이 "
+                   L"프로그램에 "
+                   L"주는 메모리 제한을 늘린 뒤 다시 실행해 주십시오.";
+        case resource_error::problem::out_of_memory:
+            return L"오류: 메모리가 부족해서 계속할 수 없습니다. 입력한 이름의 수를 줄여 주십시오.";
+        case resource_error::problem::too_many_names:
+            return L"오류: 입력한 이름이 너무 많아서 계속할 수 없습니다. 입력한 이름의 수를 줄여 "
+                   L"주십시오.";
+        case resource_error::problem::name_too_long:
+            return L"오류: 이름 하나가 너무 길어서 계속할 수 없습니다. 이름은 빈칸이나 줄 바꿈으로 "
+                   L"나눕니다. 이름 목록 파일이 맞는지 확인해 주십시오.";
+        case resource_error::problem::unexpected:
+            break;
+    }
+    return L"오류: 예기치 못한 문제로 실행을 끝냅니다.";
+}
 
 std::wstring message(const failure& f, const platform_facts& platform) {
     return std::visit(wording{platform}, f);

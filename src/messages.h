@@ -25,6 +25,10 @@ std::wstring version_text(std::string_view version);
 // The message for a run that ends in `f`, without its final line break.
 std::wstring message(const failure& f, const platform_facts& platform);
 
+// The message for a run that could not go on, written where nothing can be
+// allocated: a static text.
+std::wstring_view resource_message(resource_error::problem what);
+
 // Input was left after the sixth group's 0.
 std::wstring unused_input_note();
 

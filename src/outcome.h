@@ -37,9 +37,16 @@ struct input_error {
 // The plan could not be written out.
 struct output_error {};
 
-// The run could not go on: memory ran out, or more names than can be held.
+// The run could not go on: memory ran out (before any input was read, or
+// with it), more names than can be held, or one name longer than memory.
 struct resource_error {
-    enum class problem { out_of_memory, too_many_names, unexpected };
+    enum class problem {
+        out_of_memory_at_start,
+        out_of_memory,
+        too_many_names,
+        name_too_long,
+        unexpected
+    };
     problem what = problem::unexpected;
 };
 

@@ -411,6 +411,63 @@ class hostile_inputs(unittest.TestCase):
             self.assertEqual(err, b"")
 
 
+def limited_run(limit_bytes, stdin=b"", args=(), stdout=subprocess.PIPE):
+    """A run whose address space is limited to `limit_bytes`, as `ulimit -v` does."""
+    import resource
+
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (limit_bytes, limit_bytes))
+    return subprocess.run(COMMAND + list(args), input=stdin, stdout=stdout,
+                          stderr=subprocess.PIPE, env=ENV, timeout=120, preexec_fn=limit)
+
+
+# Every way a run that cannot go on for want of memory may end.
+MEMORY_MESSAGES = ("메모리가 부족해서", "이름 하나가 너무 길어서")
+
+
+@unittest.skipIf(os.environ.get("MISSION_PLANNER_SANITIZED") == "1",
+                 "the sanitizers reserve more address space than any limit here")
+class memory_limits(unittest.TestCase):
+    def setUp(self):
+        if WINDOWS:
+            self.skipTest("POSIX resource limits")
+
+    def test_any_limit_ends_with_the_plan_or_a_korean_message(self):
+        loaded = 0
+        for kib in range(4_000, 14_000, 100):
+            with self.subTest(kib=kib):
+                result = limited_run(kib * 1024, ROSTER.encode())
+                err = result.stderr.decode("utf-8", errors="replace")
+                if result.returncode == 127:  # the loader, before the program runs
+                    self.assertIn("error while loading shared libraries", err)
+                    continue
+                loaded += 1
+                if result.returncode == 0:
+                    self.assertEqual(result.stdout, model.full_output(ROSTER).encode())
+                    continue
+                self.assertEqual(result.returncode, 1, err)
+                self.assertEqual(err.count("\n"), 1, err)
+                self.assertTrue(err.startswith("오류: "), err)
+                self.assertTrue(any(m in err for m in MEMORY_MESSAGES), err)
+        self.assertGreater(loaded, 0)
+
+    def test_a_long_name_costs_about_four_times_its_size(self):
+        size = 20 * 1024 * 1024
+        with tempfile.TemporaryDirectory() as d:
+            roster = Path(d) / "long.txt"
+            roster.write_bytes(b"a" * size + b" " + ZEROS.encode())
+            # Four bytes a character where it is kept, and room to start.
+            result = limited_run(16 * 1024 * 1024 + 5 * size, args=[str(roster)],
+                                 stdout=subprocess.DEVNULL)
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        self.assertEqual(result.stderr, b"")
+
+    def test_an_endless_name_is_told_as_one_name_too_long(self):
+        result = limited_run(200 * 1024 * 1024, args=["/dev/zero"], stdout=subprocess.DEVNULL)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("이름 하나가 너무 길어서", result.stderr.decode())
+
+
 if __name__ == "__main__":
     binary, emulator = sys.argv[1], sys.argv[2:]
     del sys.argv[1:]

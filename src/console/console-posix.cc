@@ -1,6 +1,8 @@
 // The console on POSIX systems with glibc-style named locales: UTF-8 in
 // and out, the Korean locale by name, the terminal's line editor.
 #include <fcntl.h>
+#include <locale.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <iostream>
 #include <locale>
+#include <new>
 #include <stdexcept>
 
 #include "console/console.h"
@@ -54,6 +57,32 @@ int open_roster(const std::string& path, file_error::problem& problem) {
     return fd;
 }
 
+// Whether the Korean locale is not installed, rather than present but not
+// loadable (as when memory runs out): only then is making it the advice.
+// glibc says "no such file" for both, so when the locale will not load,
+// the archive it lives in is mapped once to see whether memory is why.
+bool korean_locale_missing() {
+    errno = 0;
+    const locale_t loaded = ::newlocale(LC_ALL_MASK, korean_locale_name, locale_t{});
+    if (loaded != locale_t{}) {
+        ::freelocale(loaded);
+        return false;
+    }
+    if (errno == ENOMEM) return false;
+    const int fd = ::open("/usr/lib/locale/locale-archive", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    struct stat info {};
+    void* mapped = MAP_FAILED;
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        mapped =
+            ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    const int error = errno;
+    ::close(fd);
+    if (mapped == MAP_FAILED) return error != ENOMEM;
+    ::munmap(mapped, static_cast<std::size_t>(info.st_size));
+    return true;
+}
+
 // Where stdout goes, for the terminal to know whether its prompts show.
 terminal::output_to stdout_kind() {
     if (::isatty(STDOUT_FILENO) != 0) return terminal::output_to::terminal;
@@ -84,6 +113,10 @@ std::vector<std::string> console::arguments(int argc, char** argv) {
 bool console::takes_slash_options() { return false; }
 
 console::console(const command_line& command) : state_(std::make_unique<state>()) {
+    set_up_or_undo(command);
+}
+
+void console::set_up(const command_line& command) {
     state& s = *state_;
     const terminal::output_to output = stdout_kind();
     const bool stdout_on_terminal = output == terminal::output_to::terminal;
@@ -105,6 +138,7 @@ console::console(const command_line& command) : state_(std::make_unique<state>()
     try {
         korean = std::locale(std::locale(korean_locale_name), new name_ctype);
     } catch (const std::runtime_error&) {
+        if (!korean_locale_missing()) throw std::bad_alloc();
         setup_failure_ = setup_error{};
         return;
     }
@@ -150,6 +184,20 @@ console::console(const command_line& command) : state_(std::make_unique<state>()
 }
 
 console::~console() { release_streams(); }
+
+void console::report_without_console(std::wstring_view message) noexcept {
+    char bytes[1024];
+    std::size_t used = 0;
+    for (const wchar_t c : message) {
+        if (used + 4 > sizeof bytes) {
+            write_fd(STDERR_FILENO, bytes, used);
+            used = 0;
+        }
+        used += static_cast<std::size_t>(encode_utf8(static_cast<char32_t>(c), bytes + used));
+    }
+    bytes[used++] = '\n';
+    write_fd(STDERR_FILENO, bytes, used);
+}
 
 platform_facts console::platform() const { return {platform_facts::family::posix}; }
 

@@ -137,6 +137,10 @@ std::vector<std::string> console::arguments(int, char**) {
 bool console::takes_slash_options() { return true; }
 
 console::console(const command_line& command) : state_(std::make_unique<state>()) {
+    set_up_or_undo(command);
+}
+
+void console::set_up(const command_line& command) {
     state& s = *state_;
     // The Korean code page, or UTF-8 after "chcp 65001".
     if (GetConsoleOutputCP() == CP_UTF8) s.redirected_encoder = &s.utf8;
@@ -191,6 +195,47 @@ console::console(const command_line& command) : state_(std::make_unique<state>()
 }
 
 console::~console() { release_streams(); }
+
+void console::report_without_console(std::wstring_view message) noexcept {
+    const HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
+    if (is_console(h)) {
+        write_in_chunks(message.data(), message.size(),
+                        [h](const wchar_t* d, DWORD count, DWORD* wrote) {
+                            return WriteConsoleW(h, d, count, wrote, nullptr) != 0;
+                        });
+        DWORD wrote = 0;
+        WriteConsoleW(h, L"\r\n", 2, &wrote, nullptr);
+        return;
+    }
+    // Code page 949, as the message would have been written; its table may
+    // be what memory could not hold, and then UTF-8 is still readable.
+    const cp949_codecvt cp949;
+    char bytes[1024];
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < message.size(); i += wide_length_at(message, i)) {
+        if (used + 4 > sizeof bytes) {
+            write_all(h, bytes, used);
+            used = 0;
+        }
+        const char32_t c = wide_length_at(message, i) == 2
+                               ? join_surrogates(unit_value(message[i]), unit_value(message[i + 1]))
+                               : unit_value(message[i]);
+        int length = -1;
+        try {
+            length = cp949.encode(c, bytes + used);
+        } catch (...) {
+            length = encode_utf8(c, bytes + used);
+        }
+        if (length <= 0) {
+            bytes[used] = '?';
+            length = 1;
+        }
+        used += static_cast<std::size_t>(length);
+    }
+    bytes[used++] = '\r';
+    bytes[used++] = '\n';
+    write_all(h, bytes, used);
+}
 
 platform_facts console::platform() const { return {platform_facts::family::windows}; }
 

@@ -7,6 +7,15 @@
 #include "text/decoding_input_buf.h"
 #include "text/encoding_output_buf.h"
 
+void console::set_up_or_undo(const command_line& command) {
+    try {
+        set_up(command);
+    } catch (...) {
+        release_streams();
+        throw;
+    }
+}
+
 void console::use_output(std::unique_ptr<encoding_output_buf> out,
                          std::unique_ptr<encoding_output_buf> err) {
     out_buf_ = std::move(out);

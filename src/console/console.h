@@ -47,6 +47,9 @@ public:
     // Flushes, gives the terminal back as it was found and hands the
     // standard streams their own buffers again.
     ~console();
+    // Writes `message` and a line break to standard error, readable, with
+    // no console set up and nothing allocated: for when making one failed.
+    static void report_without_console(std::wstring_view message) noexcept;
     console(const console&) = delete;
     console& operator=(const console&) = delete;
 
@@ -79,6 +82,11 @@ public:
     void final_wait();
 
 private:
+    // The platform's set-up, all the constructor does; what it did is
+    // undone when it throws (memory ran out), so no stream is left with a
+    // buffer that is gone.
+    void set_up(const command_line& command);
+    void set_up_or_undo(const command_line& command);
     // The shared steps of set-up, in the order the platform's constructor
     // takes them: both outputs, then the roster's input.
     void use_output(std::unique_ptr<encoding_output_buf> out,

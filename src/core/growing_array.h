@@ -43,6 +43,15 @@ public:
         size_ += count;
     }
 
+    // Keeps the first `count` values.
+    void truncate(std::size_t count) { size_ = std::min(size_, count); }
+
+    // Removes `count` values from `from` on, moving what follows down.
+    void erase(std::size_t from, std::size_t count) {
+        std::memmove(data_ + from, data_ + from + count, (size_ - from - count) * sizeof(T));
+        size_ -= count;
+    }
+
     friend bool operator==(const growing_array& a, const growing_array& b) {
         return std::equal(a.data_, a.data_ + a.size_, b.data_, b.data_ + b.size_);
     }
@@ -52,8 +61,13 @@ private:
         constexpr std::size_t most = static_cast<std::size_t>(-1) / sizeof(T);
         if (count > most - size_) throw std::bad_alloc();
         const std::size_t doubled = capacity_ > most / 2 ? most : capacity_ * 2;
-        const std::size_t capacity = std::max({doubled, size_ + count, std::size_t{16}});
+        std::size_t capacity = std::max({doubled, size_ + count, std::size_t{16}});
         void* grown = std::realloc(data_, capacity * sizeof(T));
+        if (grown == nullptr && capacity > size_ + count) {
+            // Near the memory's limit, the least that fits.
+            capacity = size_ + count;
+            grown = std::realloc(data_, capacity * sizeof(T));
+        }
         if (grown == nullptr) throw std::bad_alloc();
         data_ = static_cast<T*>(grown);
         capacity_ = capacity;

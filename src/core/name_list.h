@@ -69,15 +69,30 @@ public:
     const_iterator end() const { return {this, size()}; }
 
     // Throws std::length_error when one list would hold more characters
-    // than its offsets can count (about four thousand million).
+    // than its offsets can count (about four thousand million). No name
+    // may be open.
     void push_back(std::wstring_view name);
 
+    // A name can also be built in place from pieces, so that a long one is
+    // never held twice: it stays open, past the list's names, until it is
+    // closed (then it is the last name) or dropped.
+    void append_to_open_name(std::wstring_view piece);  // throws as push_back
+    std::wstring_view open_name() const {
+        const std::size_t begin = closed_size();
+        return {chars_.data() + begin, chars_.size() - begin};
+    }
+    void remove_open_name_prefix(std::size_t count);
+    void close_open_name();
+    void drop_open_name();
+
     friend bool operator==(const name_list& a, const name_list& b) {
-        return a.ends_ == b.ends_ && a.chars_ == b.chars_;
+        return a.ends_ == b.ends_ && a.chars_ == b.chars_;  // an open name too
     }
     friend bool operator!=(const name_list& a, const name_list& b) { return !(a == b); }
 
 private:
+    std::size_t closed_size() const { return ends_.size() == 0 ? 0 : ends_[ends_.size() - 1]; }
+
     growing_array<wchar_t> chars_;
     growing_array<std::uint32_t> ends_;
 };

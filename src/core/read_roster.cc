@@ -53,21 +53,43 @@ constexpr wchar_t byte_order_mark = L'\uFEFF';
 
 // The next token with the marks at its start dropped, so none becomes part
 // of a name or stops a 0 from being a 0; a token of marks alone is none.
-// Marks further inside a name are kept as they were typed.
-bool next_token(token_reader& tokens, std::wstring_view& token) {
+// Marks further inside a name are kept as they were typed. A token that
+// spans reads is built as `list`'s open name.
+bool next_token(token_reader& tokens, name_list& list, std::wstring_view& token) {
+    tokens.gather_into(&list);
     for (;;) {
-        if (!tokens.next(token)) return false;
-        const std::size_t start = token.find_first_not_of(byte_order_mark);
-        if (start != std::wstring_view::npos) {
-            token.remove_prefix(start);
-            return true;
+        if (!tokens.next(token)) {
+            list.drop_open_name();  // cut short
+            return false;
         }
+        const bool open = !list.open_name().empty();
+        const std::size_t start = token.find_first_not_of(byte_order_mark);
+        if (start == std::wstring_view::npos) {
+            list.drop_open_name();
+            continue;
+        }
+        token.remove_prefix(start);
+        if (open && start > 0) {
+            list.remove_open_name_prefix(start);
+            token = list.open_name();
+        }
+        return true;
     }
 }
 
-}  // namespace
+// Whether memory ran out because of one name: the one being read is longer
+// than all the names before it together.
+bool one_name_too_long(const roster& names) {
+    std::size_t stored = 0;
+    std::size_t open = 0;
+    for (const name_list& list : names) {
+        open = std::max(open, list.open_name().size());
+        for (const std::wstring_view name : list) stored += name.size();
+    }
+    return open > stored;
+}
 
-std::int32_t read_roster(roster& names, std::wistream& in, std::wostream& out) {
+std::int32_t read_names(roster& names, std::wistream& in, std::wostream& out) {
     out << roster_prompt << std::endl;
 
     pending_prompts prompts(out);
@@ -76,22 +98,45 @@ std::int32_t read_roster(roster& names, std::wistream& in, std::wostream& out) {
     bool input_over = false;
     std::wstring_view token;
     for (std::size_t g = 0; g < job_group_count; ++g) {
+        name_list& list = names[g];
         for (;;) {
             prompts.add(g);
-            if (input_over || !next_token(tokens, token)) {
+            if (input_over || !next_token(tokens, list, token)) {
                 input_over = true;
                 break;
             }
-            if (token == group_closer) break;
+            const bool open = !list.open_name().empty();
+            if (token == group_closer) {
+                list.drop_open_name();
+                break;
+            }
             if (count == std::numeric_limits<std::int32_t>::max())
                 throw std::length_error("read_roster: more names than the count can hold");
-            names[g].push_back(token);
+            if (open) {
+                list.close_open_name();
+            } else {
+                list.push_back(token);
+            }
             ++count;
         }
     }
     if (!input_over) tokens.give_back();
     prompts.write();
     return count;
+}
+
+}  // namespace
+
+std::int32_t read_roster(roster& names, std::wistream& in, std::wostream& out) {
+    try {
+        return read_names(names, in, out);
+    } catch (const std::bad_alloc&) {
+        if (one_name_too_long(names)) throw name_too_long();
+        throw;
+    } catch (const std::length_error&) {
+        if (one_name_too_long(names)) throw name_too_long();
+        throw;
+    }
 }
 
 bool unused_input_ahead(std::wistream& in, bool may_read) {

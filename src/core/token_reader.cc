@@ -48,14 +48,21 @@ bool token_reader::next(std::wstring_view& token) {
         if (pos_ != end_) break;
         if (!fetch()) return false;
     }
+    bool carrying = false;
     for (;;) {
         const wchar_t* const stop = ctype_.scan_is(std::ctype_base::space, pos_, end_);
-        if (stop != end_ && carry_.empty()) {
+        if (stop != end_ && !carrying) {
             token = std::wstring_view(pos_, static_cast<std::size_t>(stop - pos_));
             pos_ = stop;
             return true;
         }
-        carry_.append(pos_, stop);
+        const std::wstring_view piece(pos_, static_cast<std::size_t>(stop - pos_));
+        if (gather_ != nullptr) {
+            gather_->append_to_open_name(piece);
+        } else {
+            carry_.append(piece);
+        }
+        carrying = true;
         pos_ = stop;
         if (stop != end_) break;
         if (!fetch()) {
@@ -64,7 +71,7 @@ bool token_reader::next(std::wstring_view& token) {
             break;
         }
     }
-    token = carry_;
+    token = gather_ != nullptr ? gather_->open_name() : std::wstring_view(carry_);
     return true;
 }
 

@@ -63,4 +63,19 @@ TEST(name_list, a_copy_is_its_own) {
     EXPECT_EQ(moved[3], L"넷");
 }
 
+TEST(name_list, builds_a_name_in_place_from_pieces) {
+    name_list list{L"앞"};
+    list.append_to_open_name(L"\uFEFF긴");
+    list.append_to_open_name(L"이름");
+    EXPECT_EQ(list.size(), 1U);  // not a name until it is closed
+    EXPECT_EQ(list.open_name(), L"\uFEFF긴이름");
+    list.remove_open_name_prefix(1);
+    list.close_open_name();
+    list.append_to_open_name(L"0");
+    list.drop_open_name();
+    list.push_back(L"뒤");
+    EXPECT_EQ(list, (name_list{L"앞", L"긴이름", L"뒤"}));
+    EXPECT_TRUE(list.open_name().empty());
+}
+
 }  // namespace

@@ -41,6 +41,22 @@ TEST_P(read_roster_cases, fills_roster_and_prompts) {
     EXPECT_EQ(out.str(), prompt_line + c.prompts) << c.what;
 }
 
+// The same input in pieces of one, two and three characters, as a slow pipe
+// gives it: every longer token then spans reads and is built in its list.
+TEST_P(read_roster_cases, fills_the_same_roster_from_any_pieces) {
+    const entry_case& c = GetParam();
+    for (const std::size_t size : {1, 2, 3}) {
+        piece_buf buf(piece_buf::split(c.typed, size));
+        std::wistream in(&buf);
+        in.imbue(std::locale(in.getloc(), new name_ctype));
+        std::wostringstream out;
+        roster names;
+        read_roster(names, in, out);
+        // Equal lists hold no name left open, nor any mark dropped.
+        EXPECT_EQ(names, c.expected) << c.what << ", pieces of " << size;
+    }
+}
+
 const std::wstring all_once = L"궁수: 도적: 해적: 전사: 법사: 제논: ";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,6 +133,17 @@ TEST(read_roster, a_name_that_runs_into_bad_bytes_is_not_taken) {
         EXPECT_EQ(fed.buf.status().reason, input_status::stop::undecodable) << typed;
         EXPECT_EQ(out.str(), prompt_line + L"궁수: " + all_once) << typed;
     }
+}
+
+TEST(read_roster, a_name_cut_short_across_reads_is_not_kept) {
+    // 신궁 spans two reads; the read after it fails.
+    piece_buf buf({L"A 신", L"궁", L"x 0"}, /*fault_at=*/6);
+    std::wistream in(&buf);
+    in.imbue(std::locale(in.getloc(), new name_ctype));
+    std::wostringstream out;
+    roster names;
+    EXPECT_EQ(read_roster(names, in, out), 1);
+    EXPECT_EQ(names, (roster{{{L"A"}}}));
 }
 
 TEST(read_roster, every_prompt_is_out_before_the_read_that_waits_for_its_answer) {
