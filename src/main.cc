@@ -85,6 +85,7 @@ int stop(std::optional<console>& con, resource_error::problem what) noexcept {
     try {
         if (con) {
             con->report(text);
+            con->hold_window();
         } else {
             console::report_without_console(text);
         }
@@ -118,7 +119,9 @@ int main(int argc, char** argv) {
         const command_line command =
             parse_command_line(console::arguments(argc, argv), console::takes_slash_options());
         con.emplace(command);
-        return run(*con, command, reading);
+        const int status = run(*con, command, reading);
+        con->hold_window();
+        return status;
     } catch (const name_too_long&) {
         return stop(con, resource_error::problem::name_too_long);
     } catch (const std::bad_alloc&) {

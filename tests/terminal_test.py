@@ -275,6 +275,26 @@ class terminal_runs(unittest.TestCase):
             self.assert_report_matches(lines, "궁이 0 도둑 0 0 0 0 0\n")
             self.assert_waits_then_ends_on_a_key(term)
 
+    def test_an_error_waits_only_where_the_console_is_the_programs_alone(self):
+        # Two files dropped on the .exe: a console of its own, which would
+        # close with the message. Wine gives a program started from a Unix
+        # terminal a console of its own; a Linux terminal stays open anyway.
+        with tempfile.TemporaryDirectory() as d:
+            folder = Path(d) / "폴더"
+            folder.mkdir()
+            path = "Z:" + str(folder).replace("/", "\\") if WINDOWS else str(folder)
+            term = self.start(redirect=shlex.quote(path) + " second.txt")
+            if WINDOWS:
+                term.wait_for_last_line(PAUSE)
+                time.sleep(1.0)
+                self.assertFalse(term.status.exists(), "the message did not wait")
+                term.type("a")
+            self.assertEqual(term.wait_for_exit(), 2)
+            screen = "\n".join(term.screen())
+            self.assertIn("second.txt", screen)
+            if not WINDOWS:
+                self.assertNotIn(PAUSE, screen)
+
     def test_ctrl_d_closes_the_remaining_groups(self):
         if WINDOWS:
             self.skipTest("a Windows console ends input with Ctrl-Z, which Wine's terminal stops on")

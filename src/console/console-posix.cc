@@ -199,6 +199,9 @@ void console::report_without_console(std::wstring_view message) noexcept {
     write_fd(STDERR_FILENO, bytes, used);
 }
 
+// A terminal window outlives the program in it.
+void console::hold_window() {}
+
 platform_facts console::platform() const { return {platform_facts::family::posix}; }
 
 bool console::can_show(std::wstring_view) const { return true; }  // UTF-8 holds every character

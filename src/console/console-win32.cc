@@ -104,6 +104,7 @@ struct console::state {
     // What the platform's own tools read from a redirected program.
     const encoding_output_buf::codecvt_type* redirected_encoder = &cp949;
     bool stdout_is_console = false;
+    terminal::output_to output = terminal::output_to::terminal;
     HANDLE roster_file = INVALID_HANDLE_VALUE;  // owned
 
     ~state() {
@@ -150,6 +151,7 @@ void console::set_up(const command_line& command) {
                                        : GetFileType(out) == FILE_TYPE_PIPE
                                            ? terminal::output_to::pipe
                                            : terminal::output_to::file;
+    s.output = output;
     use_output(s.output_buf(out), s.output_buf(GetStdHandle(STD_ERROR_HANDLE)));
 
     // MinGW's C++ library has no named locales: the Korean numeric
@@ -235,6 +237,14 @@ void console::report_without_console(std::wstring_view message) noexcept {
     bytes[used++] = '\r';
     bytes[used++] = '\n';
     write_all(h, bytes, used);
+}
+
+void console::hold_window() {
+    // Ours alone: the window closes as soon as the program ends.
+    DWORD processes[2];
+    if (waited_ || GetConsoleProcessList(processes, 2) != 1) return;
+    if (terminal_ == nullptr) terminal_ = terminal::at_standard_input(state_->output);
+    if (terminal_ != nullptr) final_wait();
 }
 
 platform_facts console::platform() const { return {platform_facts::family::windows}; }

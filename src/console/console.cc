@@ -57,6 +57,7 @@ bool console::input_left_over() {
 }
 
 void console::final_wait() {
+    waited_ = true;
     // Before the message: a key pressed once it shows is the key.
     if (terminal_ != nullptr) terminal_->end_typing();
     out() << pause_message << std::flush;

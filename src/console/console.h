@@ -81,6 +81,13 @@ public:
     // typed before do not count); then ends the message's line.
     void final_wait();
 
+    // The end of every run: where the console window is the program's
+    // alone (it was opened by a double-click or by a file dropped on the
+    // program), waits for a key as final_wait does, unless that already
+    // ran, so that a message can be read before the window closes.
+    // Elsewhere it does nothing.
+    void hold_window();
+
 private:
     // The platform's set-up, all the constructor does; what it did is
     // undone when it throws (memory ran out), so no stream is left with a
@@ -109,4 +116,5 @@ private:
     // The roster is a file on disk, which may be read to its end after
     // roster entry; a pipe or a terminal is never waited for.
     bool roster_on_disk_ = false;
+    bool waited_ = false;  // final_wait ran
 };
