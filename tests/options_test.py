@@ -1,6 +1,7 @@
 """The options --help names are the options each manual page describes.
 
-Usage: options_test.py BINARY [EMULATOR...]. The manual pages are read from
+Usage: options_test.py BINARY [EMULATOR...] (the Windows .exe, redirected,
+writes CP949). The manual pages are read from
 docs/man: the tag of each .TP entry in their options section.
 """
 import os
@@ -11,7 +12,8 @@ import unittest
 from pathlib import Path
 
 MAN = Path(__file__).resolve().parent.parent / "docs" / "man"
-COMMAND = []
+COMMAND = []  # the binary, behind its emulator if it has one
+OUT = "utf-8"
 # An option as written: -h, --by-character, /?. Not a dash inside a word
 # (CR-LF, UTF-8) or a lone '-' (standard input).
 OPTION = re.compile(r"(?<![\w-])(--?[a-z][a-z-]*|/\?)")
@@ -21,7 +23,7 @@ def help_options():
     result = subprocess.run(COMMAND + ["--help"], capture_output=True, timeout=120,
                             stdin=subprocess.DEVNULL, env=dict(os.environ, WINEDEBUG="-all"))
     assert result.returncode == 0, result
-    return set(OPTION.findall(result.stdout.decode("utf-8", "replace")))
+    return set(OPTION.findall(result.stdout.decode(OUT)))
 
 
 def man_options(page):
@@ -48,5 +50,6 @@ class options(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    COMMAND = sys.argv[1:]
+    COMMAND = sys.argv[2:] + sys.argv[1:2]
+    OUT = "cp949" if len(sys.argv) > 2 else "utf-8"
     unittest.main(argv=sys.argv[:1], verbosity=2)
