@@ -150,6 +150,15 @@ class debian_package(unittest.TestCase):
                 wide = [line for line in text.splitlines() if columns(line) > 80]
                 self.assertEqual(wide, [])
 
+    def test_man_shows_the_page_of_the_users_language(self):
+        manpath = work / "root" / "usr" / "share" / "man"
+        for locale, heading in [("ko_KR.UTF-8", "옵션"), ("C.UTF-8", "OPTIONS")]:
+            with self.subTest(locale=locale):
+                env = dict(ENV, LC_ALL=locale, MANPATH=str(manpath), MANWIDTH="80")
+                result = run(["man", "mission_planner"], env=env)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn("\n" + heading + "\n", result.stdout.decode())
+
     def test_postinst_tells_how_to_make_a_missing_locale_and_makes_none(self):
         control = work / "control"
         checked(["dpkg-deb", "-e", deb, control])
