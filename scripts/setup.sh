@@ -3,15 +3,27 @@
 # Korean locale it runs in. Safe to run again: it only installs what is
 # missing.
 #   setup.sh        what building and running the planner needs
-#   setup.sh test   also everything the tests, benchmarks, fuzzing and the
-#                   Windows cross build need
+#   setup.sh release  also what scripts/release.sh needs: the Windows cross
+#                     build, and dpkg-shlibdeps and file for the .deb's Depends
+#   setup.sh test     also everything the tests, benchmarks, fuzzing and the
+#                     release's test need
 set -euo pipefail
 
 packages=(g++ cmake ninja-build locales libutf8proc-dev)
-if [[ ${1:-} == test ]]; then
-    packages+=(python3 libgtest-dev libgmock-dev googletest libbenchmark-dev tmux time
-               clang clang-tidy libclang-rt-14-dev g++-mingw-w64-x86-64 wine64 curl)
-fi
+release_packages=(g++-mingw-w64-x86-64 dpkg-dev file gzip curl)
+case ${1:-} in
+    '') ;;
+    release) packages+=("${release_packages[@]}") ;;
+    test)
+        packages+=("${release_packages[@]}" python3 libgtest-dev libgmock-dev googletest
+                   libbenchmark-dev tmux time clang clang-tidy libclang-rt-14-dev wine64
+                   icoutils man-db groff-base)
+        ;;
+    *)
+        echo "사용법: setup.sh [release | test]  (알 수 없는 인수: $1)" >&2
+        exit 2
+        ;;
+esac
 locale_name=ko_KR.UTF-8
 
 missing=()
@@ -23,7 +35,7 @@ locale -a 2>/dev/null | grep -qix 'ko_KR\.utf-\?8' || need_locale=1
 
 # The Windows build compiles utf8proc from its source.
 fetch_sources() {
-    if [[ ${1:-} == test ]]; then bash "$(dirname "$0")/fetch_utf8proc.sh"; fi
+    if [[ -n ${1:-} ]]; then bash "$(dirname "$0")/fetch_utf8proc.sh"; fi
 }
 
 if [[ ${#missing[@]} -eq 0 && $need_locale -eq 0 ]]; then
