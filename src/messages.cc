@@ -4,6 +4,7 @@
 #include <iterator>
 #include <type_traits>
 
+#include "text/clusters.h"
 #include "text/unicode.h"
 
 const std::wstring_view roster_prompt =
@@ -151,22 +152,27 @@ struct wording {
     }
 };
 
-// `name` with every character `can_show` refuses written as <U+XXXX>.
+// `name` with every character `can_show` refuses written as <U+XXXX>. It
+// is asked of whole clusters: a decomposed syllable the output composes
+// shows, although its jamo alone would not.
 std::wstring with_code_points(std::wstring_view name,
                               const std::function<bool(std::wstring_view)>& can_show) {
+    const std::u32string text = u32_from_wide(name);
     std::wstring shown;
-    for (std::size_t i = 0; i < name.size();) {
-        const std::size_t length = wide_length_at(name, i);
-        const std::wstring_view one = name.substr(i, length);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t end = cluster_end(text, i);
+        const std::u32string_view cluster(text.data() + i, end - i);
+        const std::wstring one = wide_from_u32(cluster);
         if (can_show(one)) {
             shown += one;
         } else {
-            const char32_t c = u32_from_wide(one)[0];
-            wchar_t code[16];
-            std::swprintf(code, std::size(code), L"<U+%04X>", static_cast<unsigned>(c));
-            shown += code;
+            for (const char32_t c : cluster) {
+                wchar_t code[16];
+                std::swprintf(code, std::size(code), L"<U+%04X>", static_cast<unsigned>(c));
+                shown += code;
+            }
         }
-        i += length;
+        i = end;
     }
     return shown;
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "text/unicode.h"
+
 namespace {
 
 const platform_facts posix{platform_facts::family::posix};
@@ -50,6 +52,14 @@ TEST(messages, names_not_shown_list_each_missing_character_by_code_point) {
     const std::wstring note = names_not_shown_note(
         names, [](std::wstring_view c) { return c != L"😀" && c != L"\u00E9"; });
     EXPECT_NE(note.find(L"caf<U+00E9>, 별<U+1F600>"), std::wstring::npos) << note;
+}
+
+TEST(messages, a_decomposed_syllable_the_output_composes_is_shown_whole) {
+    // As for code page 949: the syllable composed is there, its jamo alone are not.
+    const std::wstring syllable = wide_from_u32(U"\u1112\u1161");
+    const std::wstring note =
+        names_not_shown_note({syllable + L"😀"}, [&](std::wstring_view c) { return c == syllable; });
+    EXPECT_NE(note.find(syllable + L"<U+1F600>"), std::wstring::npos) << note;
 }
 
 TEST(messages, only_a_usage_error_exits_with_two) {
