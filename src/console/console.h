@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "core/calendar_date.h"
 #include "messages.h"
 #include "outcome.h"
 #include "text/input_status.h"
@@ -53,6 +54,21 @@ public:
     std::wistream& in() { return std::wcin; }
     std::wostream& out() { return std::wcout; }
     std::wostream& err() { return std::wcerr; }
+    // Where roster entry writes its prompts: out(), but with a view whose
+    // stdout is a file of its own (--csv) err() when the roster is typed,
+    // and nowhere when it is not (nobody reads them).
+    std::wostream& prompts() { return *prompts_; }
+
+    // Writes `bytes` to stdout as they are, after what out() holds: a file
+    // that must be the same bytes on every platform. False when that failed.
+    bool write_bytes(std::string_view bytes);
+    // Whether stdout is a terminal (a console), where a person reads it.
+    bool output_is_terminal() const;
+    // How many columns a line written to stdout may take: the terminal's
+    // width, or 80 when stdout is not a terminal.
+    int output_columns() const;
+    // Today's date in local time.
+    static calendar_date today();
 
     // What was printed stays above the message.
     void report(std::wstring_view message) {
@@ -86,6 +102,11 @@ private:
     void use_input(std::unique_ptr<decoding_input_buf> in, const std::locale& korean);
     // What the destructor does on every platform.
     void release_streams();
+    // Once the roster's source is known: where prompts() goes.
+    void choose_prompts(const command_line& command);
+    // Whether the prompts go to stderr (--csv): what the terminal draws
+    // after is then what stderr wrote.
+    static bool prompts_on_stderr(const command_line& command);
 
     struct state;  // the platform's own; outlives the buffers, which use it
     std::unique_ptr<state> state_;
@@ -93,6 +114,9 @@ private:
     std::unique_ptr<encoding_output_buf> err_buf_;
     std::unique_ptr<decoding_input_buf> in_buf_;
     std::unique_ptr<terminal> terminal_;
+    std::unique_ptr<std::wstreambuf> discard_buf_;
+    std::unique_ptr<std::wostream> discard_;
+    std::wostream* prompts_ = &std::wcout;
     std::wstreambuf* standard_out_ = nullptr;
     std::wstreambuf* standard_err_ = nullptr;
     std::wstreambuf* standard_in_ = nullptr;
