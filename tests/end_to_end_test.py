@@ -409,7 +409,9 @@ class views(unittest.TestCase):
         _, _, prompts = model.read_roster(roster)
         out = result.stdout.decode(OUT)
         self.assertTrue(out.startswith(prompts) and out.endswith(model.PAUSE + "\n"))
-        return out[len(prompts):-len(model.PAUSE) - 1].split("\n")[:-1]
+        lines = out[len(prompts):-len(model.PAUSE) - 1].split("\n")[:-1]
+        self.assertEqual(lines[0], "")  # the table starts on a row of its own
+        return lines[1:]
 
     def test_table_rows_are_the_five_plans(self):
         for what, roster in VIEW_ROSTERS + list(random_rosters(20, 1120)):
@@ -471,9 +473,9 @@ class views(unittest.TestCase):
         roster = "활쟁이 활쟁이 0 그림자 0 0 전사 0 0 0\n"
         lines = run(roster.encode(), args=["--by-character"]).stdout.decode(OUT).split("\n")
         self.assertEqual(lines, model.by_character_output(roster).split("\n"))
-        self.assertTrue(lines[1].endswith("활쟁이 (궁수): 아케인300 7·12·17일, 멀티킬100 8·13·18일, "
-                                          "엘몹3 9·14·19일, 룬1 10·15·20일, 몬파1 11·16일"))
-        self.assertEqual(lines[2], "활쟁이 (궁수): 멀티킬100 7·10·12·15·17·20일, 엘몹3 8·13·18일, "
+        self.assertEqual(lines[2], "활쟁이 (궁수): 아케인300 7·12·17일, 멀티킬100 8·13·18일, "
+                                   "엘몹3 9·14·19일, 룬1 10·15·20일, 몬파1 11·16일")
+        self.assertEqual(lines[3], "활쟁이 (궁수): 멀티킬100 7·10·12·15·17·20일, 엘몹3 8·13·18일, "
                                    "아케인300 9·11·14·16·19일")
 
     def test_csv_is_the_same_bytes_everywhere(self):

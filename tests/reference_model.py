@@ -141,7 +141,7 @@ def by_character_output(text):
         for i, slot in enumerate(slots):
             if isinstance(slot, tuple):
                 taken.setdefault(slot, []).append((d, i))
-    lines, without = [], 0
+    lines, without = ["\n"], 0
     for group in tagged:
         for entry in group:
             g, _, name = entry
@@ -193,7 +193,7 @@ def advice_output(text):
         with_one = period(more, count + 1)[-1][3]
         rows.append((with_one - total, g, with_one))
     rows.sort(key=lambda row: (-row[0], row[1]))
-    lines = [f"지금의 총점: {total:,}\n"]
+    lines = [f"\n지금의 총점: {total:,}\n"]
     for gain, g, with_one in rows:
         change = f"+{gain}" if gain > 0 else ("늘지 않음" if gain == 0 else str(gain))
         lines.append(f"{JOB_GROUPS[g]} 캐릭터 하나 더: 총점 {with_one:,} ({change})\n")

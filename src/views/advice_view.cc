@@ -42,7 +42,8 @@ std::vector<extra_character> extra_character_gains(const roster& names, std::int
 void print_advice(std::wostream& out, const roster& names, std::int32_t name_count,
                   const period_plan& period) {
     const std::int32_t total = period_total(period);
-    out << current_total_label << total << L'\n';
+    // A row of its own, after what the prompts left.
+    out << L'\n' << current_total_label << total << L'\n';
     for (const extra_character& extra : extra_character_gains(names, name_count, total)) {
         out << job_groups[extra.group] << extra_character_label << extra.total << L" (";
         if (extra.gain > 0) {

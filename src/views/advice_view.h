@@ -20,7 +20,7 @@ struct extra_character {
 std::vector<extra_character> extra_character_gains(const roster& names, std::int32_t name_count,
                                                    std::int32_t total);
 
-// The current total, a line per group from extra_character_gains, then the
+// A line break, the current total, a line per group from extra_character_gains, then the
 // entries that take no mission in the whole period.
 void print_advice(std::wostream& out, const roster& names, std::int32_t name_count,
                   const period_plan& period);

@@ -45,6 +45,7 @@ void print_entry(std::wostream& out, std::size_t group, std::wstring_view name) 
 void print_by_character(std::wostream& out, const roster& names, const period_plan& period) {
     const entry_slots slots(names, period);
     std::int64_t without = 0;
+    out << L'\n';  // a row of its own, after what the prompts left
     for (std::size_t g = 0; g < job_group_count; ++g) {
         for (std::size_t i = 0; i < names[g].size(); ++i) {
             print_entry(out, g, names[g][i]);

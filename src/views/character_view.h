@@ -35,7 +35,7 @@ private:
     std::vector<taken> taken_;  // by entry, then day
 };
 
-// One line per entry in roster order ("name (group): missions with their
+// A line break, then one line per entry in roster order ("name (group): missions with their
 // days", or that it takes none), then the count of entries that take none.
 void print_by_character(std::wostream& out, const roster& names, const period_plan& period);
 

@@ -72,6 +72,8 @@ void print_table(std::wostream& out, const period_plan& period, int columns) {
         out << line << L'\n';
     };
 
+    // A row of its own: the prompts may have left text on the current one.
+    out << L'\n';
     std::vector<std::wstring> cells;
     for (int c = 0; c < distinct_plans; ++c)
         cells.push_back(days_text(days_sharing_plan(first_day + c)));

@@ -11,10 +11,10 @@
 // wider than its column's heading): the terminal width it needs.
 int narrowest_table_width();
 
-// One row per mission and one column per distinct plan, headed with its
-// days; a row of day scores; the period's total. No line is wider than
-// `columns` (when the table fits at all): names too wide for their column
-// are shortened with an ellipsis and listed in full below the table.
+// A line break first (the prompts may have left the row), then one row per mission and one column
+// per distinct plan, headed with its days; a row of day scores; the period's total. No line is
+// wider than `columns` (when the table fits at all): names too wide for their column are shortened
+// with an ellipsis and listed in full below the table.
 void print_table(std::wostream& out, const period_plan& period, int columns);
 
 // The names the table prints, in full or shortened.

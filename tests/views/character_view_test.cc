@@ -43,7 +43,8 @@ TEST(print_by_character, writes_one_line_per_entry_and_the_count_without) {
     print_by_character(out, names, plan_period(names, 10));
     const std::wstring text = out.str();
     EXPECT_NE(text.find(L"\n신궁 (궁수): 미션 없음\n"), std::wstring::npos);
-    EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'), 11);
+    EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'),
+              12);  // a row of its own, ten entries, the count
     EXPECT_EQ(text.substr(text.rfind(L'\n', text.size() - 2) + 1),
               L"미션을 맡지 않는 캐릭터: 1명\n");
     EXPECT_EQ(entries_without_missions(names, plan_period(names, 10)).size(), 1u);

@@ -18,6 +18,9 @@ std::vector<std::wstring> table_lines(const period_plan& period, int columns) {
     std::wistringstream lines(out.str());
     std::vector<std::wstring> all;
     for (std::wstring line; std::getline(lines, line);) all.push_back(line);
+    // The table starts on a row of its own.
+    EXPECT_EQ(all.at(0), L"");
+    all.erase(all.begin());
     return all;
 }
 
