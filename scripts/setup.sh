@@ -10,7 +10,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build locales libutf8proc-dev)
 if [[ ${1:-} == test ]]; then
     packages+=(python3 libgtest-dev libgmock-dev googletest libbenchmark-dev tmux time
-               clang clang-tidy libclang-rt-14-dev g++-mingw-w64-x86-64 wine64 curl)
+               clang clang-tidy libclang-rt-14-dev g++-mingw-w64-x86-64 wine64 curl faketime)
 fi
 locale_name=ko_KR.UTF-8
 

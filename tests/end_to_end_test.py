@@ -9,6 +9,7 @@ import atexit
 import os
 import random
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -516,11 +517,12 @@ class views(unittest.TestCase):
         rows = [("2026-11-07 08:00:00", 0, 7), ("2025-11-13 23:59:00", 0, 13),
                 ("2026-11-20 00:01:00", 0, 20), ("2026-11-06 12:00:00", 1, None),
                 ("2026-11-21 00:00:00", 1, None), ("2027-03-15 12:00:00", 1, None)]
+        self.assertIsNotNone(shutil.which("faketime"), "faketime: bash scripts/setup.sh test")
         for when, status, day in rows:
             with self.subTest(when):
-                result = run(ROSTER.encode(), {"FAKETIME": "@" + when,
-                                               "LD_PRELOAD": FAKETIME_LIBRARY},
-                             args=["--today"])
+                result = subprocess.run(["faketime", when] + COMMAND + ["--today"],
+                                        input=ROSTER.encode(), capture_output=True, env=ENV,
+                                        timeout=120)
                 self.assertEqual(result.returncode, status, result.stderr)
                 if day is not None:
                     self.assertEqual(result.stdout.decode(), model.day_output(ROSTER, day))
@@ -533,8 +535,6 @@ class views(unittest.TestCase):
                 self.assertIn("11월 7일", err)
                 self.assertIn("11월 20일", err)
 
-
-FAKETIME_LIBRARY = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 
 ZEROS = "0 0 0 0 0 0\n"
 MANY_NAMES = " ".join(f"n{i}" for i in range(300_000)) + " " + ZEROS

@@ -30,6 +30,7 @@ int label_width() {
 
 std::vector<int> heading_widths() {
     std::vector<int> widths;
+    widths.reserve(distinct_plans);
     for (int c = 0; c < distinct_plans; ++c)
         widths.push_back(display_width(days_text(days_sharing_plan(first_day + c))));
     return widths;
@@ -75,6 +76,7 @@ void print_table(std::wostream& out, const period_plan& period, int columns) {
     // A row of its own: the prompts may have left text on the current one.
     out << L'\n';
     std::vector<std::wstring> cells;
+    cells.reserve(distinct_plans);
     for (int c = 0; c < distinct_plans; ++c)
         cells.push_back(days_text(days_sharing_plan(first_day + c)));
     write_row(L"", cells);
