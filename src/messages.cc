@@ -52,10 +52,10 @@ const std::wstring_view usage_text =
     L"  --table         기간 전체를 한 화면의 표로: 미션마다 한 줄, 같은 계획인 날들이 한 칸\n"
     L"  --by-character  입력한 캐릭터마다 한 줄: 맡는 미션과 그 날들\n"
     L"  --csv           계획을 표 계산 파일(CSV, UTF-8)로 표준 출력에 씁니다: > plan.csv\n"
-    L"  --advice        직업군마다 캐릭터가 하나 더 있으면 총점이 얼마나 오르는지, 안 쓰이는 "
-    L"캐릭터\n"
+    L"  --advice        직업군마다 캐릭터를 하나 더하면 오르는 총점, 안 쓰이는 캐릭터\n"
     L"\n"
-    L"끝 상태: 0 정상, 1 입력이나 출력의 오류, 2 잘못된 명령줄\n";
+    L"끝 상태: 0 정상, 1 입력이나 출력의 오류(--today는 오늘이 기간 밖일 때도), 2 잘못된 "
+    L"명령줄\n";
 
 std::wstring version_text(std::string_view version) {
     return L"mission_planner " + wide_from_utf8(version);
