@@ -705,6 +705,19 @@ class views_at_the_terminal(unittest.TestCase):
             self.assertEqual(out.read_bytes(), model.csv_bytes("활쟁이 =1+1 0\n0 0 0 0 0\n"))
 
 
+    def test_csv_at_the_terminal_is_shown_as_text(self):
+        if WINDOWS:
+            self.skipTest("Wine's console is not a Windows console's layout")
+        with tempfile.TemporaryDirectory() as d:
+            roster = Path(d) / "이름.txt"
+            roster.write_text("활쟁이 0 0 0 0 0 0\n")
+            term = self.start(args=f"--csv {shlex.quote(str(roster))}")
+            self.assertEqual(term.wait_for_exit(), 0)  # no final wait
+            expected = model.csv_bytes("활쟁이 0 0 0 0 0 0\n")[3:].decode().split("\r\n")[:-1]
+            # No prompts (nobody types), no byte-order mark, no CR: the rows as lines.
+            self.assertEqual(term.screen()[:len(expected)], expected)
+
+
 def keys_as_text(keys, names):
     """What the plan was made from: the names entered on one line, then the zeros."""
     del keys
