@@ -6,17 +6,20 @@
 
 #include "messages.h"
 #include "text/clusters.h"
+#include "text/encoding_output_buf.h"
 #include "text/unicode.h"
+
+int shown_width(std::wstring_view text) { return display_width(with_visible_controls(text)); }
 
 std::wstring padded(std::wstring_view text, int width) {
     std::wstring result(text);
-    const int shown = display_width(text);
+    const int shown = shown_width(text);
     if (shown < width) result.append(static_cast<std::size_t>(width - shown), L' ');
     return result;
 }
 
 std::wstring shortened(std::wstring_view text, int width) {
-    if (display_width(text) <= width) return std::wstring(text);
+    if (shown_width(text) <= width) return std::wstring(text);
     const std::u32string code_points = u32_from_wide(text);
     const std::u32string_view all(code_points);
     const int room = width - display_width(ellipsis);
@@ -24,7 +27,7 @@ std::wstring shortened(std::wstring_view text, int width) {
     int used = 0;
     while (kept < all.size()) {
         const std::size_t next = cluster_end(all, kept);
-        const int columns = display_width(all.substr(kept, next - kept));
+        const int columns = shown_width(wide_from_u32(all.substr(kept, next - kept)));
         if (used + columns > room) break;
         used += columns;
         kept = next;

@@ -8,6 +8,10 @@
 
 inline constexpr std::wstring_view ellipsis = L"…";
 
+// The columns `text` takes where it is shown: a terminal's, with the
+// control characters in the visible forms the console writes them in.
+int shown_width(std::wstring_view text);
+
 // `text` followed by spaces up to `width` columns (unchanged when wider).
 std::wstring padded(std::wstring_view text, int width);
 

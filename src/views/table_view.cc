@@ -56,7 +56,7 @@ void print_table(std::wostream& out, const period_plan& period, int columns) {
         auto& wanted = natural[static_cast<std::size_t>(c)];
         wanted = std::max(wanted, floor);
         for (const std::wstring_view slot : plan.slots)
-            wanted = std::max(wanted, display_width(slot));
+            wanted = std::max(wanted, shown_width(slot));
     }
     const int labels = label_width();
     const std::vector<int> widths =

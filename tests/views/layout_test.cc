@@ -25,11 +25,12 @@ TEST(shortened, keeps_whole_clusters_within_the_width) {
         {L"\u1112\u1161\u11ab\u1100\u1173\u11af", 3, L"\u1112\u1161\u11ab…"},  // NFD: whole
         {L"e\u0301e\u0301e\u0301", 2, L"e\u0301…"},  // a base keeps its mark
         {L"가나다", 1, L"…"},
+        {L"a\x1b[2Jb", 4, L"a\x1b…"},  // ESC shows as ^[: two columns
     };
     for (const shortening_case& c : cases) {
         const std::wstring got = shortened(c.text, c.width);
         EXPECT_EQ(got, c.expected) << c.width;
-        EXPECT_LE(display_width(got), c.width);
+        EXPECT_LE(shown_width(got), c.width);
     }
 }
 
@@ -37,6 +38,9 @@ TEST(padded, pads_by_columns_not_characters) {
     EXPECT_EQ(padded(L"궁수", 6), L"궁수  ");
     EXPECT_EQ(padded(L"ab", 6), L"ab    ");
     EXPECT_EQ(padded(L"궁수궁수", 6), L"궁수궁수");
+    // Measured as the console shows it: ^[ and <U+0085>.
+    EXPECT_EQ(padded(L"\x1b", 4), L"\x1b  ");
+    EXPECT_EQ(shown_width(L"a\u0085"), 9);
 }
 
 TEST(fitted_widths, caps_the_wide_columns_first_and_keeps_the_floors) {
