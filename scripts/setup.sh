@@ -17,7 +17,7 @@ case ${1:-} in
     test)
         packages+=("${release_packages[@]}" python3 libgtest-dev libgmock-dev googletest
                    libbenchmark-dev tmux time clang clang-tidy libclang-rt-14-dev wine64
-                   icoutils man-db groff-base)
+                   icoutils man-db groff-base faketime)
         ;;
     *)
         echo "사용법: setup.sh [release | test]  (알 수 없는 인수: $1)" >&2

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <new>
 #include <optional>
 #include <set>
@@ -10,22 +11,69 @@
 
 #include "command_line.h"
 #include "console/console.h"
+#include "core/calendar_date.h"
 #include "core/day_report.h"
 #include "core/plan_period.h"
 #include "core/read_roster.h"
 #include "core/roster.h"
 #include "messages.h"
 #include "outcome.h"
+#include "views/advice_view.h"
+#include "views/character_view.h"
+#include "views/csv_view.h"
+#include "views/day_view.h"
+#include "views/table_view.h"
 
 namespace {
 
-// The printed names with a character the output's encoding lacks.
-std::set<std::wstring_view> names_not_shown(const period_plan& period, const console& con) {
-    std::set<std::wstring_view> not_shown;
-    for (const day_plan& day : period.days)
-        for (const std::wstring_view slot : day.slots)
-            if (!con.can_show(slot)) not_shown.insert(slot);
-    return not_shown;
+using view = command_line::view;
+
+// Prints what `command` chose; false when stdout could not take the bytes
+// written to it directly. Adds each name it printed to `printed`.
+bool print_view(console& con, const command_line& command, int day, const roster& names,
+                std::int32_t name_count, const period_plan& period,
+                const std::function<void(std::wstring_view)>& printed) {
+    std::wostream& out = con.out();
+    const auto slots_of = [&](const day_plan& plan) {
+        for (const std::wstring_view slot : plan.slots) printed(slot);
+    };
+    switch (command.shown) {
+        case view::report:
+            print_period(out, period);
+            for (const day_plan& plan : period.days) slots_of(plan);
+            break;
+        case view::day:
+        case view::today:
+            print_day_view(out, period, day);
+            slots_of(period.days[static_cast<std::size_t>(day - first_day)]);
+            break;
+        case view::table:
+            print_table(out, period, con.output_columns());
+            for (const std::wstring_view name : table_names(period)) printed(name);
+            break;
+        case view::by_character:
+            print_by_character(out, names, period);
+            for (const name_list& group : names)
+                for (const std::wstring_view name : group) printed(name);
+            break;
+        case view::advice:
+            print_advice(out, names, name_count, period);
+            for (const roster_entry& entry : entries_without_missions(names, period))
+                printed(entry.name);
+            break;
+        case view::csv: {
+            // The file's bytes, the same on every platform; a person at a
+            // terminal reads it as text instead, which shows every name
+            // (UTF-8, or a Windows console's UTF-16) and no byte-order mark.
+            const std::wstring text = csv_text(period);
+            if (con.output_is_terminal()) {
+                out << text << std::flush;
+                return true;
+            }
+            return con.write_bytes(csv_file_bytes(text));
+        }
+    }
+    return true;
 }
 
 // `reading` is set once roster entry begins: memory that runs out before
@@ -50,13 +98,28 @@ int run(console& con, const command_line& command, bool& reading) {
         con.report(message(*f, con.platform()));
         return exit_status(*f);
     }
+    int day = command.day;
+    if (command.shown == view::today) {
+        // Before roster entry: nobody types a roster for a day there is not.
+        const calendar_date today = console::today();
+        if (!in_period(today)) {
+            const failure f = outside_period{today};
+            con.report(message(f, con.platform()));
+            return exit_status(f);
+        }
+        day = today.day;
+    }
 
     roster names;
     reading = true;
-    const std::int32_t name_count = read_roster(names, con.in(), con.out());
+    const std::int32_t name_count = read_roster(names, con.in(), con.prompts());
     const input_status input = con.input_outcome();
     const period_plan period = plan_period(names, name_count);
-    print_period(con.out(), period);
+    std::set<std::wstring_view> not_shown;
+    const bool written =
+        print_view(con, command, day, names, name_count, period, [&](std::wstring_view name) {
+            if (!con.can_show(name)) not_shown.insert(name);
+        });
 
     std::optional<failure> outcome;
     if (input.reason != input_status::stop::none) {
@@ -66,12 +129,13 @@ int run(console& con, const command_line& command, bool& reading) {
         con.report(unused_input_note());
     }
     if (input.text_after_ctrl_z) con.report(ctrl_z_note());
-    if (const auto not_shown = names_not_shown(period, con); !not_shown.empty())
+    if (!not_shown.empty())
         con.report(names_not_shown_note(
             not_shown, [&con](std::wstring_view text) { return con.can_show(text); }));
 
-    con.final_wait();
-    if (!con.out()) {
+    // A file on stdout ends where it ends: no wait, and no message in it.
+    if (command.shown != view::csv) con.final_wait();
+    if (!con.out() || !written) {
         outcome = output_error{};
         con.report(message(*outcome, con.platform()));
     }

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <type_traits>
 
+#include "core/tables.h"
 #include "text/clusters.h"
 #include "text/unicode.h"
 
@@ -12,8 +13,26 @@ const std::wstring_view roster_prompt =
 const std::wstring_view group_prompt_separator = L": ";
 const std::wstring_view pause_message = L"계속하려면 아무 키나 누르십시오 . . . ";
 
+const std::wstring_view day_suffix = L"일";
+const std::wstring_view day_separator = L"·";
+const std::wstring_view score_row_label = L"점수";
+const std::wstring_view period_total_label = L"총점 : ";
+const std::wstring_view shortened_names_heading = L"줄여 쓴 이름:";
+const std::wstring_view no_missions_text = L"미션 없음";
+const std::wstring_view unused_entries_label = L"미션을 맡지 않는 캐릭터: ";
+const std::wstring_view people_counter = L"명";
+const std::wstring_view none_text = L"없음";
+const std::wstring_view current_total_label = L"지금의 총점: ";
+const std::wstring_view extra_character_label = L" 캐릭터 하나 더: 총점 ";
+const std::wstring_view no_gain_text = L"늘지 않음";
+const std::wstring_view csv_date_header = L"날짜";
+const std::wstring_view csv_day_number_header = L"일차";
+const std::wstring_view csv_score_header = L"점수";
+const std::wstring_view csv_total_header = L"총점";
+
 const std::wstring_view usage_text =
-    L"사용법: mission_planner [-h | --help | --version] [파일]\n"
+    L"사용법: mission_planner [-h | --help | --version] [보기] [파일]\n"
+    L"보기: --day D | --today | --table | --by-character | --csv | --advice\n"
     L"\n"
     L"11월 7일부터 11월 20일까지 날마다 아홉 가지 미션을 어느 캐릭터가 맡을지 정하고,\n"
     L"그날의 점수와 누적 총점을 보여 준 뒤 아무 키나 누를 때까지 기다립니다.\n"
@@ -28,7 +47,16 @@ const std::wstring_view usage_text =
     L"  -h, --help   이 도움말을 보여 주고 끝냅니다(Windows에서는 /?도 됩니다).\n"
     L"  --version    프로그램 이름과 버전을 보여 주고 끝냅니다.\n"
     L"\n"
-    L"끝 상태: 0 정상, 1 입력이나 출력의 오류, 2 잘못된 명령줄\n";
+    L"보기(하나만 고릅니다; 없으면 14일 전체 보고서):\n"
+    L"  --day D         11월 D일(7~20)의 블록 하나만, 총점은 그날까지의 누적\n"
+    L"  --today         오늘 날짜의 블록(오늘이 11월 7일~20일일 때만)\n"
+    L"  --table         기간 전체를 한 화면의 표로: 미션마다 한 줄, 같은 계획인 날들이 한 칸\n"
+    L"  --by-character  입력한 캐릭터마다 한 줄: 맡는 미션과 그 날들\n"
+    L"  --csv           계획을 표 계산 파일(CSV, UTF-8)로 표준 출력에 씁니다: > plan.csv\n"
+    L"  --advice        직업군마다 캐릭터를 하나 더하면 오르는 총점, 안 쓰이는 캐릭터\n"
+    L"\n"
+    L"끝 상태: 0 정상, 1 입력이나 출력의 오류(--today는 오늘이 기간 밖일 때도), 2 잘못된 "
+    L"명령줄\n";
 
 std::wstring version_text(std::string_view version) {
     return L"mission_planner " + wide_from_utf8(version);
@@ -37,8 +65,8 @@ std::wstring version_text(std::string_view version) {
 namespace {
 
 constexpr std::wstring_view usage_hint =
-    L"사용법: mission_planner [-h | --help | --version] [파일]  (자세한 설명: mission_planner "
-    L"--help)";
+    L"사용법: mission_planner [-h | --help | --version] [--day D | --today | --table | "
+    L"--by-character | --csv | --advice] [파일]  (자세한 설명: mission_planner --help)";
 
 std::wstring_view read_as(text_encoding encoding) {
     switch (encoding) {
@@ -81,6 +109,24 @@ struct wording {
         if (e.problem == command_line::usage_problem::second_file)
             return L"오류: 파일은 하나만 줄 수 있는데 '" + arg + L"'이(가) 더 있습니다.\n" +
                    std::wstring(usage_hint);
+        switch (e.problem) {
+            case command_line::usage_problem::second_view:
+                return L"오류: 보기는 하나만 고를 수 있는데 '" + arg +
+                       L"'이(가) 더 있습니다. 보기 옵션을 하나만 주십시오.\n" +
+                       std::wstring(usage_hint);
+            case command_line::usage_problem::bad_day:
+                return L"오류: --day의 '" + arg + L"'은(는) 기간의 날이 아닙니다. 11월 " +
+                       std::to_wstring(first_day) + L"일부터 " + std::to_wstring(last_day) +
+                       L"일까지의 날을 " + std::to_wstring(first_day) + L"부터 " +
+                       std::to_wstring(last_day) + L"까지의 수로 주십시오(예: --day 13).\n" +
+                       std::wstring(usage_hint);
+            case command_line::usage_problem::missing_day:
+                return L"오류: --day 뒤에 날짜가 없습니다. " + std::to_wstring(first_day) +
+                       L"부터 " + std::to_wstring(last_day) +
+                       L"까지의 수를 주십시오(예: --day 13).\n" + std::wstring(usage_hint);
+            default:
+                break;
+        }
         return L"오류: 알 수 없는 옵션 '" + arg + L"'입니다.\n" + std::wstring(usage_hint);
     }
 
@@ -140,6 +186,16 @@ struct wording {
             text += L" 입력을 UTF-8로 저장한 뒤 다시 실행해 주십시오.";
         }
         return text;
+    }
+
+    std::wstring operator()(const outside_period& e) const {
+        const calendar_date& d = e.today;
+        return L"오류: 오늘(" + std::to_wstring(d.year) + L"년 " + std::to_wstring(d.month) +
+               L"월 " + std::to_wstring(d.day) + L"일)은 계획 기간(11월 " +
+               std::to_wstring(first_day) + L"일부터 11월 " + std::to_wstring(last_day) +
+               L"일까지)에 들지 않아서 --today로 보여 줄 날이 없습니다. 기간의 다른 날은 "
+               L"--day D로 보십시오(D는 " +
+               std::to_wstring(first_day) + L"~" + std::to_wstring(last_day) + L").";
     }
 
     std::wstring operator()(const output_error&) const {

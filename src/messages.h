@@ -22,6 +22,24 @@ extern const std::wstring_view pause_message;
 extern const std::wstring_view usage_text;
 std::wstring version_text(std::string_view version);
 
+// The words the views print around the plan.
+extern const std::wstring_view day_suffix;     // after a day of the month: 7일, 7·12·17일
+extern const std::wstring_view day_separator;  // between days: 7·12·17일
+extern const std::wstring_view score_row_label;
+extern const std::wstring_view period_total_label;
+extern const std::wstring_view shortened_names_heading;
+extern const std::wstring_view no_missions_text;
+extern const std::wstring_view unused_entries_label;  // before a count or a list of entries
+extern const std::wstring_view people_counter;        // after a count of characters
+extern const std::wstring_view none_text;
+extern const std::wstring_view current_total_label;
+extern const std::wstring_view extra_character_label;  // after a job group, before its total
+extern const std::wstring_view no_gain_text;
+extern const std::wstring_view csv_date_header;
+extern const std::wstring_view csv_day_number_header;
+extern const std::wstring_view csv_score_header;
+extern const std::wstring_view csv_total_header;
+
 // The message for a run that ends in `f`, without its final line break.
 std::wstring message(const failure& f, const platform_facts& platform);
 

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "command_line.h"
+#include "core/calendar_date.h"
 #include "text/input_status.h"
 
 // The command line was not understood.
@@ -37,6 +38,11 @@ struct input_error {
 // The plan could not be written out.
 struct output_error {};
 
+// --today on a date outside the period: there is no day to show.
+struct outside_period {
+    calendar_date today;
+};
+
 // The run could not go on: memory ran out (before any input was read, or
 // with it), more names than can be held, or one name longer than memory.
 struct resource_error {
@@ -50,8 +56,8 @@ struct resource_error {
     problem what = problem::unexpected;
 };
 
-using failure =
-    std::variant<usage_error, setup_error, file_error, input_error, output_error, resource_error>;
+using failure = std::variant<usage_error, setup_error, file_error, input_error, output_error,
+                             resource_error, outside_period>;
 
 inline constexpr int exit_success = 0;
 inline constexpr int exit_failure = 1;

@@ -9,6 +9,7 @@ import atexit
 import os
 import random
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -306,6 +307,15 @@ class command_lines(unittest.TestCase):
                 ([native_path(folder)], b"", 1, b"", ["바탕 화면", "폴더"]),
                 (["--bogus"], b"", 2, b"", ["--bogus", "사용법"]),
                 ([native_path(roster), "second.txt"], b"", 2, b"", ["second.txt", "사용법"]),
+                # At most one view, and --day within the period.
+                (["--table", "--csv"], ROSTER.encode(), 2, b"", ["--csv", "하나만", "사용법"]),
+                (["--day", "7", "--day", "8"], ROSTER.encode(), 2, b"", ["--day", "하나만"]),
+                (["--day", "21"], ROSTER.encode(), 2, b"", ["'21'", "7", "20", "사용법"]),
+                (["--day=6"], ROSTER.encode(), 2, b"", ["'6'", "7", "20"]),
+                (["--day", "1e1"], ROSTER.encode(), 2, b"", ["'1e1'", "7", "20"]),
+                (["--day"], ROSTER.encode(), 2, b"", ["--day", "7", "20"]),
+                (["--day", "13", native_path(roster)], b"", 0,
+                 model.day_output(ROSTER, 13).encode(OUT), []),
             ]
             if WINDOWS:
                 rows.append((["/?"], b"", 0, None, []))
@@ -352,6 +362,178 @@ class command_lines(unittest.TestCase):
         exe = Path(COMMAND[-1]).read_bytes()
         for text in ("ProductName", "mission_planner", "ProductVersion", "FileDescription"):
             self.assertIn(text.encode("utf-16-le"), exe)
+
+
+def display_width(text):
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
+
+
+# Rosters the views are checked on: names of their own kinds, the same
+# name several times, more names than slots, none at all.
+VIEW_ROSTERS = [
+    ("the usual roster", ROSTER),
+    ("no names", "0 0 0 0 0 0\n"),
+    ("one name", "가 0 0 0 0 0 0\n"),
+    ("a name entered four times, in two groups",
+     "활쟁이 활쟁이 활쟁이 0 그림자 0 0 활쟁이 0 0 0\n"),
+    ("more names than slots", "궁일 궁이 궁삼 궁사 궁오 궁육 0 도일 도이 0 해일 0 전일 전이 전삼 0 "
+                              "법일 0 제일 제이 제삼 0\n"),
+    ("only the stand-in group", "0 0 0 0 0 제논하나 제논둘 제논셋\n"),
+    ("names a spreadsheet would misread", 'a,b "q" 0 =1+1 -1 0 @x 0 +x \'=,\' 0 0 "" 0\n'),
+]
+
+
+def random_rosters(count, seed):
+    rng = random.Random(seed)
+    alphabet = "가나다라마바사아자차카타파하궁수도적AB,=\"@-1"
+    for trial in range(count):
+        groups = []
+        for _ in range(6):
+            names = ["".join(rng.choice(alphabet) for _ in range(rng.randint(1, 4)))
+                     for _ in range(rng.choice([0, 1, 2, 3, 5, 8]))]
+            groups.append(" ".join("00" if n == "0" else n for n in names) + " 0")
+        yield f"random roster {trial}", "\n".join(groups) + "\n"
+
+
+class views(unittest.TestCase):
+    def test_day_is_the_reports_block_with_its_running_total(self):
+        for what, roster in VIEW_ROSTERS:
+            for day in (7, 13, 20):
+                with self.subTest(what, day=day):
+                    result = run(roster.encode(), args=["--day", str(day)])
+                    self.assertEqual(result.returncode, 0)
+                    self.assertEqual(result.stderr, b"")
+                    self.assertEqual(result.stdout.decode(OUT), model.day_output(roster, day))
+
+    def table_lines(self, roster, result):
+        self.assertEqual(result.returncode, 0, result.stderr)
+        _, _, prompts = model.read_roster(roster)
+        out = result.stdout.decode(OUT)
+        self.assertTrue(out.startswith(prompts) and out.endswith(model.PAUSE + "\n"))
+        lines = out[len(prompts):-len(model.PAUSE) - 1].split("\n")[:-1]
+        self.assertEqual(lines[0], "")  # the table starts on a row of its own
+        return lines[1:]
+
+    def test_table_rows_are_the_five_plans(self):
+        for what, roster in VIEW_ROSTERS + list(random_rosters(20, 1120)):
+            with self.subTest(what):
+                lines = self.table_lines(roster, run(roster.encode(), args=["--table"]))
+                columns, total = model.table_plans(roster)
+                self.assertEqual(lines[0].split(), [heading for heading, _, _ in columns])
+                self.assertEqual(lines[0].split(), ["7·12·17일", "8·13·18일", "9·14·19일",
+                                                    "10·15·20일", "11·16일"])
+                for k in range(9):  # names hold no blanks: the blanks part the cells
+                    self.assertEqual(lines[1 + k].split(),
+                                     [model.mission_name(k)] + [s[k] for _, s, _ in columns])
+                self.assertEqual(lines[10].split(), ["점수"] + [str(score) for _, _, score in columns])
+                self.assertEqual(lines[11], f"총점 : {total:,}")
+                self.assertEqual(len(lines), 12)  # nothing shortened, so no list
+                # Aligned: every cell of a column starts where its heading does.
+                starts = [display_width(lines[0][:lines[0].index(h)]) for h, _, _ in columns]
+                for line in lines[1:11]:
+                    cells = line.split()[1:]
+                    at, col = 0, []
+                    for cell in cells:
+                        at = line.index(cell, at)
+                        col.append(display_width(line[:at]))
+                        at += len(cell)
+                    self.assertEqual(col, starts, line)
+
+    def test_table_fits_80_columns_and_lists_what_it_shortens(self):
+        long = ("가나다라마바사아자차카타파하 " "궁수의아주긴이름하나 0 도적긴이름도적긴이름도적 0 "
+                "해적 0 전사의이름은길어서잘린다 짧은이 0 긴법사이름긴법사이름긴법사 0 0\n")
+        lines = self.table_lines(long, run(long.encode(), args=["--table"]))
+        for line in lines:
+            self.assertLessEqual(display_width(line), 80, line)
+        columns, total = model.table_plans(long)
+        listed = lines.index("줄여 쓴 이름:")
+        self.assertEqual(lines[listed - 1], f"총점 : {total:,}")
+        shortened = {}
+        for line in lines[listed + 1:]:
+            short, full = line.strip().split(" = ")
+            self.assertTrue(short.endswith("…") and full.startswith(short[:-1]), line)
+            shortened[short] = full
+        for k in range(9):
+            cells = lines[1 + k].split()[1:]
+            for cell, (_, slots, _) in zip(cells, columns):
+                # In full, or shortened and listed with the name it stands for.
+                self.assertEqual(shortened.get(cell, cell), slots[k])
+        self.assertIn("짧은이", lines[1 + 9 - 1] + "".join(lines[1:10]))
+        self.assertGreaterEqual(len(shortened), 4)
+
+    def test_by_character_follows_each_entry_through_all_fourteen_days(self):
+        for what, roster in VIEW_ROSTERS + list(random_rosters(20, 1121)):
+            with self.subTest(what):
+                result = run(roster.encode(), args=["--by-character"])
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(result.stdout.decode(OUT), model.by_character_output(roster))
+
+    def test_by_character_gives_a_repeated_name_each_entrys_own_slots(self):
+        # Four names, so the last goes through the leftovers: the first
+        # 활쟁이 takes the archers' slots, the second the leftover's.
+        roster = "활쟁이 활쟁이 0 그림자 0 0 전사 0 0 0\n"
+        lines = run(roster.encode(), args=["--by-character"]).stdout.decode(OUT).split("\n")
+        self.assertEqual(lines, model.by_character_output(roster).split("\n"))
+        self.assertEqual(lines[2], "활쟁이 (궁수): 아케인300 7·12·17일, 멀티킬100 8·13·18일, "
+                                   "엘몹3 9·14·19일, 룬1 10·15·20일, 몬파1 11·16일")
+        self.assertEqual(lines[3], "활쟁이 (궁수): 멀티킬100 7·10·12·15·17·20일, 엘몹3 8·13·18일, "
+                                   "아케인300 9·11·14·16·19일")
+
+    def test_csv_is_the_same_bytes_everywhere(self):
+        for what, roster in VIEW_ROSTERS + list(random_rosters(20, 1122)):
+            with self.subTest(what):
+                result = subprocess.run(COMMAND + ["--csv"], input=roster.encode(),
+                                        capture_output=True, env=ENV, timeout=120)
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(result.stderr, b"")  # no prompts nobody reads, no wait
+                self.assertEqual(result.stdout, model.csv_bytes(roster))
+
+    def test_csv_quotes_and_defuses_formulas(self):
+        roster = 'a,b "q" 0 =1+1 -1 0 @x 0 +x 0 0 0\n'
+        out = run(roster.encode(), args=["--csv"]).stdout.decode("utf-8-sig")
+        rows = out.replace("\r\n", "\n").split("\n")
+        self.assertEqual(rows[0], "날짜,일차,레범몬300,콤보100,일일보스,스타포스300,몬파1,룬1,엘몹3,"
+                                  "멀티킬100,아케인300,점수,총점")
+        cells = set(",".join(rows[1:]).split(","))
+        for field in ('"a', 'b"', '"""q"""', "'=1+1", "'-1", "'@x", "'+x"):
+            self.assertIn(field, cells)
+
+    def test_csv_to_a_full_disk_is_a_failure(self):
+        with open("/dev/full", "wb") as full:
+            result = run(ROSTER.encode(), stdout=full, args=["--csv"])
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("출력", result.stderr.decode(OUT))
+
+    def test_advice_gains_are_the_models_with_one_more_name(self):
+        for what, roster in VIEW_ROSTERS + list(random_rosters(20, 1123)):
+            with self.subTest(what):
+                result = run(roster.encode(), args=["--advice"])
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(result.stdout.decode(OUT), model.advice_output(roster))
+
+    def test_today_inside_and_outside_the_period(self):
+        if WINDOWS:
+            self.skipTest("faketime does not reach a program under Wine")
+        rows = [("2026-11-07 08:00:00", 0, 7), ("2025-11-13 23:59:00", 0, 13),
+                ("2026-11-20 00:01:00", 0, 20), ("2026-11-06 12:00:00", 1, None),
+                ("2026-11-21 00:00:00", 1, None), ("2027-03-15 12:00:00", 1, None)]
+        self.assertIsNotNone(shutil.which("faketime"), "faketime: bash scripts/setup.sh test")
+        for when, status, day in rows:
+            with self.subTest(when):
+                result = subprocess.run(["faketime", when] + COMMAND + ["--today"],
+                                        input=ROSTER.encode(), capture_output=True, env=ENV,
+                                        timeout=120)
+                self.assertEqual(result.returncode, status, result.stderr)
+                if day is not None:
+                    self.assertEqual(result.stdout.decode(), model.day_output(ROSTER, day))
+                    continue
+                # Before roster entry: no prompt, and the date and the period named.
+                self.assertEqual(result.stdout, b"")
+                year, month, mday = (int(x) for x in when.split()[0].split("-"))
+                err = result.stderr.decode()
+                self.assertIn(f"{year}년 {month}월 {mday}일", err)
+                self.assertIn("11월 7일", err)
+                self.assertIn("11월 20일", err)
 
 
 ZEROS = "0 0 0 0 0 0\n"

@@ -65,8 +65,22 @@ TEST(messages, a_decomposed_syllable_the_output_composes_is_shown_whole) {
 TEST(messages, only_a_usage_error_exits_with_two) {
     EXPECT_EQ(exit_status(usage_error{}), exit_usage);
     for (const failure& f : {failure{setup_error{}}, failure{file_error{}}, failure{cp949_fault()},
-                             failure{output_error{}}, failure{resource_error{}}})
+                             failure{output_error{}}, failure{resource_error{}},
+                             failure{outside_period{{2026, 12, 23}}}})
         EXPECT_EQ(exit_status(f), exit_failure);
+}
+
+TEST(messages, the_help_names_every_view_on_a_line_of_its_own) {
+    const std::wstring help(usage_text);
+    for (const wchar_t* option : {L"\n  --day D ", L"\n  --today ", L"\n  --table ",
+                                  L"\n  --by-character ", L"\n  --csv ", L"\n  --advice "})
+        EXPECT_NE(help.find(option), std::wstring::npos) << option;
+}
+
+TEST(messages, outside_the_period_names_the_date_and_the_period) {
+    const std::wstring text = message(outside_period{{2026, 12, 3}}, {});
+    EXPECT_NE(text.find(L"2026년 12월 3일"), std::wstring::npos) << text;
+    EXPECT_NE(text.find(L"11월 7일부터 11월 20일까지"), std::wstring::npos) << text;
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ class terminal_runs(unittest.TestCase):
                 self.assertEqual(display_width(got[:colon]), 16, got)
 
     def test_typed_hangul_prompts_alignment_and_final_key(self):
-        for width in (80, 160):
+        for width in (80, 200):
             with self.subTest(width=width):
                 term = self.start(width)
                 lines = term.wait_for_last_line("궁수:")
@@ -348,7 +348,7 @@ class line_editing(unittest.TestCase):
                 term.type_text(k)
 
     def test_editing_keys(self):
-        for width in (80, 160):
+        for width in (80, 200):
             for what, keys, shown, stty in EDITING:
                 with self.subTest(what, width=width):
                     term = self.start(width, stty=stty)
@@ -667,6 +667,75 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
                     self.assertEqual(code, status)
                 self.assertEqual(term.before.read_text(), term.after.read_text())
                 self.assertFalse(any("200~" in line for line in term.screen()))
+
+
+LONG_NAMES = ("가나다라마바사아자차카타파하 궁수의아주긴이름하나 0 도적긴이름도적긴이름도적 0 해적 0 "
+              "전사의이름은길어서잘린다 짧은이 0 긴법사이름긴법사이름긴법사 0 0")
+
+
+class views_at_the_terminal(unittest.TestCase):
+    def start(self, width=80, redirect="", args=""):
+        term = terminal(width, redirect=f"{args} {redirect}")
+        self.addCleanup(term.close)
+        return term
+
+    def test_table_takes_the_terminals_width(self):
+        if WINDOWS:
+            self.skipTest("Wine draws wide characters its own way")
+        for width in (80, 200):
+            with self.subTest(width=width):
+                term = self.start(width, args="--table")
+                term.wait_for_last_line("궁수:")
+                term.type_text(LONG_NAMES)
+                term.type("Enter")
+                lines = term.wait_for_last_line(PAUSE)
+                top = next(i for i, line in enumerate(lines) if line.strip().startswith("7·12·17일"))
+                total = next(i for i, line in enumerate(lines) if line.startswith("총점 : "))
+                self.assertEqual(total - top, 11)
+                table = lines[top:total + 1]
+                # Wrapped lines come back joined: none may be wider than the pane.
+                self.assertLessEqual(max(display_width(line) for line in table), width)
+                self.assertEqual(lines[top + 1].split()[0], "레범몬300")
+                listed = [line for line in lines[total + 1:-1] if " = " in line]
+                if width == 80:
+                    self.assertEqual(lines[total + 1], "줄여 쓴 이름:")
+                    self.assertGreaterEqual(len(listed), 4)
+                else:  # the room is used: a line past 80 columns, and nothing cut
+                    self.assertGreater(max(display_width(line) for line in table), 80)
+                    self.assertEqual(listed, [])
+                    self.assertIn("가나다라마바사아자차카타파하", " ".join(table))
+                term.type("a")
+                self.assertEqual(term.wait_for_exit(), 0)
+
+    def test_csv_typed_asks_on_the_terminal_and_writes_only_the_file(self):
+        with tempfile.TemporaryDirectory() as d:
+            out = Path(d) / "plan.csv"
+            term = self.start(args="--csv", redirect=f"> {shlex.quote(str(out))}")
+            lines = term.wait_for_last_line("궁수:")
+            self.assertIn(model.PROMPT, lines)
+            term.type_text("활쟁이 =1+1 0")
+            term.type("Enter")
+            # The line editor drew the typing after the prompts stderr wrote.
+            term.wait_for_last_line("궁수: 궁수: 도적:")
+            self.assertIn("궁수: 활쟁이 =1+1 0", term.screen())
+            term.type_text("0 0 0 0 0")
+            term.type("Enter")
+            self.assertEqual(term.wait_for_exit(), 0)  # no final wait
+            self.assertFalse(any(PAUSE in line for line in term.screen()))
+            self.assertEqual(out.read_bytes(), model.csv_bytes("활쟁이 =1+1 0\n0 0 0 0 0\n"))
+
+
+    def test_csv_at_the_terminal_is_shown_as_text(self):
+        if WINDOWS:
+            self.skipTest("Wine's console is not a Windows console's layout")
+        with tempfile.TemporaryDirectory() as d:
+            roster = Path(d) / "이름.txt"
+            roster.write_text("활쟁이 0 0 0 0 0 0\n")
+            term = self.start(args=f"--csv {shlex.quote(str(roster))}")
+            self.assertEqual(term.wait_for_exit(), 0)  # no final wait
+            expected = model.csv_bytes("활쟁이 0 0 0 0 0 0\n")[3:].decode().split("\r\n")[:-1]
+            # No prompts (nobody types), no byte-order mark, no CR: the rows as lines.
+            self.assertEqual(term.screen()[:len(expected)], expected)
 
 
 def keys_as_text(keys, names):

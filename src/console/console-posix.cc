@@ -2,12 +2,14 @@
 // and out, the Korean locale by name, the terminal's line editor.
 #include <fcntl.h>
 #include <locale.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <iostream>
 #include <locale>
 #include <new>
@@ -83,11 +85,13 @@ bool korean_locale_missing() {
     return true;
 }
 
-// Where stdout goes, for the terminal to know whether its prompts show.
-terminal::output_to stdout_kind() {
-    if (::isatty(STDOUT_FILENO) != 0) return terminal::output_to::terminal;
+constexpr int default_columns = 80;
+
+// Where the prompts' stream goes, for the terminal to know whether they show.
+terminal::output_to output_kind(int fd) {
+    if (::isatty(fd) != 0) return terminal::output_to::terminal;
     struct stat info {};
-    if (::fstat(STDOUT_FILENO, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)))
+    if (::fstat(fd, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)))
         return terminal::output_to::pipe;
     return terminal::output_to::file;
 }
@@ -118,21 +122,25 @@ console::console(const command_line& command) : state_(std::make_unique<state>()
 
 void console::set_up(const command_line& command) {
     state& s = *state_;
-    const terminal::output_to output = stdout_kind();
-    const bool stdout_on_terminal = output == terminal::output_to::terminal;
-    // Only where the roster is typed does the terminal need what stdout wrote.
+    const bool on_stderr = prompts_on_stderr(command);
+    const terminal::output_to output = output_kind(on_stderr ? STDERR_FILENO : STDOUT_FILENO);
+    // Only where the roster is typed does the terminal need what the
+    // prompts' stream wrote.
     const bool typing = ::isatty(STDIN_FILENO) != 0 && !command.roster_file;
     // At a terminal a name's control characters are shown, not obeyed, and
     // the line editor draws after what the current row shows.
-    use_output(
-        std::make_unique<encoding_output_buf>(
-            [](const char* d, std::size_t n) { return write_fd(STDOUT_FILENO, d, n); }, s.utf8,
-            encoding_options{/*crlf=*/false, /*visible_controls=*/stdout_on_terminal,
-                             /*current_line=*/typing ? &s.shown : nullptr,
-                             /*keep_line_breaks=*/output == terminal::output_to::file}),
-        std::make_unique<encoding_output_buf>(
-            [](const char* d, std::size_t n) { return write_fd(STDERR_FILENO, d, n); }, s.utf8,
-            encoding_options{/*crlf=*/false, /*visible_controls=*/::isatty(STDERR_FILENO) != 0}));
+    const auto options = [&](int fd, bool prompts) {
+        return encoding_options{
+            /*crlf=*/false, /*visible_controls=*/::isatty(fd) != 0,
+            /*current_line=*/typing && prompts ? &s.shown : nullptr,
+            /*keep_line_breaks=*/prompts && output == terminal::output_to::file};
+    };
+    use_output(std::make_unique<encoding_output_buf>(
+                   [](const char* d, std::size_t n) { return write_fd(STDOUT_FILENO, d, n); },
+                   s.utf8, options(STDOUT_FILENO, !on_stderr)),
+               std::make_unique<encoding_output_buf>(
+                   [](const char* d, std::size_t n) { return write_fd(STDERR_FILENO, d, n); },
+                   s.utf8, options(STDERR_FILENO, on_stderr)));
 
     std::locale korean;
     try {
@@ -158,6 +166,7 @@ void console::set_up(const command_line& command) {
     // final wait reads its key there.
     terminal_ = terminal::at_standard_input(output);
     if (source_ != roster_source::file && terminal_ != nullptr) source_ = roster_source::typed;
+    choose_prompts(command);
 
     int fd = STDIN_FILENO;
     if (source_ == roster_source::file) fd = s.roster_fd;
@@ -171,14 +180,14 @@ void console::set_up(const command_line& command) {
                 decoding_input_buf::char_reader([term, shown](wchar_t* buffer, std::size_t size) {
                     return term->read(buffer, size, *shown);
                 }),
-                decoding_rules{text_encoding::utf8}, &std::wcout),
+                decoding_rules{text_encoding::utf8}, prompts_),
             korean);
     } else {
         use_input(std::make_unique<decoding_input_buf>(
                       decoding_input_buf::byte_reader([fd](char* buffer, std::size_t size) {
                           return read_fd(fd, buffer, size);
                       }),
-                      posix_rules, &std::wcout),
+                      posix_rules, prompts_),
                   korean);
     }
 }
@@ -205,3 +214,25 @@ void console::hold_window() {}
 platform_facts console::platform() const { return {platform_facts::family::posix}; }
 
 bool console::can_show(std::wstring_view) const { return true; }  // UTF-8 holds every character
+
+bool console::write_bytes(std::string_view bytes) {
+    out().flush();
+    return write_fd(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
+bool console::output_is_terminal() const { return ::isatty(STDOUT_FILENO) != 0; }
+
+int console::output_columns() const {
+    struct winsize size {};
+    if (::isatty(STDOUT_FILENO) != 0 && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
+        size.ws_col > 0)
+        return size.ws_col;
+    return default_columns;
+}
+
+calendar_date console::today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (::localtime_r(&now, &local) == nullptr) return {};
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}

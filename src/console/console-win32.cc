@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <ctime>
 #include <iostream>
 #include <locale>
 
@@ -71,11 +72,11 @@ file_error::problem problem_of(DWORD error) {
     }
 }
 
-std::unique_ptr<decoding_input_buf> redirected_input(HANDLE h) {
+std::unique_ptr<decoding_input_buf> redirected_input(HANDLE h, std::wostream* prompts) {
     return std::make_unique<decoding_input_buf>(
         decoding_input_buf::byte_reader(
             [h](char* buffer, std::size_t size) { return read_handle(h, buffer, size); }),
-        windows_redirected_rules, &std::wcout);
+        windows_redirected_rules, prompts);
 }
 
 HANDLE open_roster(const std::string& path, file_error::problem& problem) {
@@ -147,8 +148,10 @@ void console::set_up(const command_line& command) {
     if (GetConsoleOutputCP() == CP_UTF8) s.redirected_encoder = &s.utf8;
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     s.stdout_is_console = is_console(out);
-    const terminal::output_to output = s.stdout_is_console ? terminal::output_to::terminal
-                                       : GetFileType(out) == FILE_TYPE_PIPE
+    // Where the prompts go, for the terminal to know whether they show.
+    const HANDLE prompts = prompts_on_stderr(command) ? GetStdHandle(STD_ERROR_HANDLE) : out;
+    const terminal::output_to output = is_console(prompts) ? terminal::output_to::terminal
+                                       : GetFileType(prompts) == FILE_TYPE_PIPE
                                            ? terminal::output_to::pipe
                                            : terminal::output_to::file;
     s.output = output;
@@ -175,6 +178,7 @@ void console::set_up(const command_line& command) {
     // reads its key there.
     terminal_ = terminal::at_standard_input(output);
     if (source_ != roster_source::file && terminal_ != nullptr) source_ = roster_source::typed;
+    choose_prompts(command);
 
     roster_on_disk_ = source_ != roster_source::typed &&
                       GetFileType(source_ == roster_source::file
@@ -187,11 +191,12 @@ void console::set_up(const command_line& command) {
                           std::wstring shown;  // the console draws its own echo
                           return term->read(buffer, size, shown);
                       }),
-                      windows_console_rules, &std::wcout),
+                      windows_console_rules, prompts_),
                   korean);
     } else {
         use_input(redirected_input(source_ == roster_source::file ? s.roster_file
-                                                                  : GetStdHandle(STD_INPUT_HANDLE)),
+                                                                  : GetStdHandle(STD_INPUT_HANDLE),
+                                   prompts_),
                   korean);
     }
 }
@@ -242,7 +247,7 @@ void console::report_without_console(std::wstring_view message) noexcept {
 void console::hold_window() {
     // Ours alone: the window closes as soon as the program ends.
     DWORD processes[2];
-    if (waited_ || GetConsoleProcessList(processes, 2) != 1) return;
+    if (waited_ || !waits_ || GetConsoleProcessList(processes, 2) != 1) return;
     if (terminal_ == nullptr) terminal_ = terminal::at_standard_input(state_->output);
     if (terminal_ != nullptr) final_wait();
 }
@@ -255,4 +260,29 @@ bool console::can_show(std::wstring_view text) const {
     // As written: composed for code page 949.
     return can_encode(*s.redirected_encoder,
                       s.redirected_encoder == &s.cp949 ? composed(text) : std::wstring(text));
+}
+
+bool console::write_bytes(std::string_view bytes) {
+    out().flush();
+    return write_all(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), bytes.size());
+}
+
+bool console::output_is_terminal() const { return state_->stdout_is_console; }
+
+int console::output_columns() const {
+    constexpr int default_columns = 80;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!state_->stdout_is_console ||
+        GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info) == 0)
+        return default_columns;
+    // A line as wide as the window moves the console's cursor to the next
+    // row by itself, and its line break then leaves an empty row.
+    return std::max(1, info.srWindow.Right - info.srWindow.Left);
+}
+
+calendar_date console::today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_s(&local, &now) != 0) return {};
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }

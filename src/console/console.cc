@@ -8,12 +8,39 @@
 #include "text/encoding_output_buf.h"
 
 void console::set_up_or_undo(const command_line& command) {
+    waits_ = !prompts_on_stderr(command);
     try {
         set_up(command);
     } catch (...) {
         release_streams();
         throw;
     }
+}
+
+namespace {
+
+// Takes all it is given and keeps none of it.
+class discarding_buf : public std::wstreambuf {
+protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char_type*, std::streamsize n) override { return n; }
+};
+
+}  // namespace
+
+bool console::prompts_on_stderr(const command_line& command) {
+    return command.shown == command_line::view::csv;
+}
+
+void console::choose_prompts(const command_line& command) {
+    if (!prompts_on_stderr(command)) return;
+    if (source_ == roster_source::typed) {
+        prompts_ = &std::wcerr;
+        return;
+    }
+    discard_buf_ = std::make_unique<discarding_buf>();
+    discard_ = std::make_unique<std::wostream>(discard_buf_.get());
+    prompts_ = discard_.get();
 }
 
 void console::use_output(std::unique_ptr<encoding_output_buf> out,

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "core/calendar_date.h"
 #include "messages.h"
 #include "outcome.h"
 #include "text/input_status.h"
@@ -56,6 +57,21 @@ public:
     std::wistream& in() { return std::wcin; }
     std::wostream& out() { return std::wcout; }
     std::wostream& err() { return std::wcerr; }
+    // Where roster entry writes its prompts: out(), but with a view whose
+    // stdout is a file of its own (--csv) err() when the roster is typed,
+    // and nowhere when it is not (nobody reads them).
+    std::wostream& prompts() { return *prompts_; }
+
+    // Writes `bytes` to stdout as they are, after what out() holds: a file
+    // that must be the same bytes on every platform. False when that failed.
+    bool write_bytes(std::string_view bytes);
+    // Whether stdout is a terminal (a console), where a person reads it.
+    bool output_is_terminal() const;
+    // How many columns a line written to stdout may take: the terminal's
+    // width, or 80 when stdout is not a terminal.
+    int output_columns() const;
+    // Today's date in local time.
+    static calendar_date today();
 
     // What was printed stays above the message.
     void report(std::wstring_view message) {
@@ -84,8 +100,8 @@ public:
     // The end of every run: where the console window is the program's
     // alone (it was opened by a double-click or by a file dropped on the
     // program), waits for a key as final_wait does, unless that already
-    // ran, so that a message can be read before the window closes.
-    // Elsewhere it does nothing.
+    // ran, so that a message can be read before the window closes; not
+    // with --csv, which never waits. Elsewhere it does nothing.
     void hold_window();
 
 private:
@@ -101,6 +117,11 @@ private:
     void use_input(std::unique_ptr<decoding_input_buf> in, const std::locale& korean);
     // What the destructor does on every platform.
     void release_streams();
+    // Once the roster's source is known: where prompts() goes.
+    void choose_prompts(const command_line& command);
+    // Whether the prompts go to stderr (--csv): what the terminal draws
+    // after is then what stderr wrote.
+    static bool prompts_on_stderr(const command_line& command);
 
     struct state;  // the platform's own; outlives the buffers, which use it
     std::unique_ptr<state> state_;
@@ -108,6 +129,9 @@ private:
     std::unique_ptr<encoding_output_buf> err_buf_;
     std::unique_ptr<decoding_input_buf> in_buf_;
     std::unique_ptr<terminal> terminal_;
+    std::unique_ptr<std::wstreambuf> discard_buf_;
+    std::unique_ptr<std::wostream> discard_;
+    std::wostream* prompts_ = &std::wcout;
     std::wstreambuf* standard_out_ = nullptr;
     std::wstreambuf* standard_err_ = nullptr;
     std::wstreambuf* standard_in_ = nullptr;
@@ -117,4 +141,5 @@ private:
     // roster entry; a pipe or a terminal is never waited for.
     bool roster_on_disk_ = false;
     bool waited_ = false;  // final_wait ran
+    bool waits_ = true;    // the run may end in a wait: not with --csv
 };

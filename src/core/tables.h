@@ -23,6 +23,11 @@ inline constexpr std::array<std::wstring_view, mission_count> missions{
     L"룬1\t",     L"엘몹3\t",   L"멀티킬100", L"아케인300",
 };
 
+// A mission's name without the tab some labels carry for the report.
+inline constexpr std::wstring_view mission_name(std::size_t k) {
+    return missions[k].substr(0, missions[k].find(L'\t'));
+}
+
 // Slot k on day d belongs to group (d + k) mod rotating_groups.
 inline constexpr std::size_t rotating_groups = 5;
 // Stands in for the groups for which takes_substitute holds.

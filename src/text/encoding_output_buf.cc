@@ -29,6 +29,19 @@ std::wstring visible_form(wchar_t c) {
 
 }  // namespace
 
+std::wstring with_visible_controls(std::wstring_view text) {
+    std::wstring shown;
+    shown.reserve(text.size());
+    for (const wchar_t c : text) {
+        if (is_control(c)) {
+            shown += visible_form(c);
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 encoding_output_buf::encoding_output_buf(byte_writer writer, const codecvt_type& encoder,
                                          encoding_options options)
     : writer_(std::move(writer)),

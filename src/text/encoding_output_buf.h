@@ -69,3 +69,7 @@ private:
 
 // Whether `encoder` holds every character of `text`.
 bool can_encode(const encoding_output_buf::codecvt_type& encoder, std::wstring_view text);
+
+// `text` as a buffer with visible_controls writes it: what a terminal shows,
+// and so what the views measure their columns by.
+std::wstring with_visible_controls(std::wstring_view text);

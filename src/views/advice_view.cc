@@ -1,0 +1,66 @@
+#include "views/advice_view.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <string_view>
+
+#include "core/tables.h"
+#include "messages.h"
+#include "views/character_view.h"
+
+namespace {
+
+// Its text is never shown: only that it is one more entry counts.
+constexpr std::wstring_view extra_name = L"+";
+
+std::int32_t period_total(const period_plan& period) {
+    std::int32_t total = 0;
+    for (const day_plan& day : period.days) total += day.score;
+    return total;
+}
+
+}  // namespace
+
+std::vector<extra_character> extra_character_gains(const roster& names, std::int32_t name_count,
+                                                   std::int32_t total) {
+    if (name_count == std::numeric_limits<std::int32_t>::max())
+        throw std::length_error("extra_character_gains: too many names");
+    std::vector<extra_character> gains;
+    for (std::size_t g = 0; g < job_group_count; ++g) {
+        roster more = names;
+        more[g].push_back(extra_name);
+        const std::int32_t with = period_total(plan_period(more, name_count + 1));
+        gains.push_back({g, with, with - total});
+    }
+    std::stable_sort(
+        gains.begin(), gains.end(),
+        [](const extra_character& a, const extra_character& b) { return a.gain > b.gain; });
+    return gains;
+}
+
+void print_advice(std::wostream& out, const roster& names, std::int32_t name_count,
+                  const period_plan& period) {
+    const std::int32_t total = period_total(period);
+    // A row of its own, after what the prompts left.
+    out << L'\n' << current_total_label << total << L'\n';
+    for (const extra_character& extra : extra_character_gains(names, name_count, total)) {
+        out << job_groups[extra.group] << extra_character_label << extra.total << L" (";
+        if (extra.gain > 0) {
+            out << L'+' << extra.gain;
+        } else if (extra.gain < 0) {
+            out << extra.gain;
+        } else {
+            out << no_gain_text;
+        }
+        out << L")\n";
+    }
+    out << unused_entries_label;
+    const std::vector<roster_entry> unused = entries_without_missions(names, period);
+    if (unused.empty()) out << none_text;
+    for (std::size_t i = 0; i < unused.size(); ++i) {
+        if (i > 0) out << L", ";
+        print_entry(out, unused[i].group, unused[i].name);
+    }
+    out << std::endl;
+}

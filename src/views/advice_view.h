@@ -1,0 +1,26 @@
+// --advice: what one more character of each job group would add.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "core/plan_period.h"
+#include "core/roster.h"
+
+struct extra_character {
+    std::size_t group = 0;
+    std::int32_t total = 0;  // the period's total with it
+    std::int32_t gain = 0;   // over the total without it
+};
+
+// For each job group, the plan with one more name at the end of its list,
+// by the same planner; best gain first, groups in table order on a tie.
+std::vector<extra_character> extra_character_gains(const roster& names, std::int32_t name_count,
+                                                   std::int32_t total);
+
+// A line break, the current total, a line per group from extra_character_gains, then the
+// entries that take no mission in the whole period.
+void print_advice(std::wostream& out, const roster& names, std::int32_t name_count,
+                  const period_plan& period);

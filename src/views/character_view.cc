@@ -1,0 +1,75 @@
+#include "views/character_view.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+
+#include "core/tables.h"
+#include "messages.h"
+#include "views/layout.h"
+
+entry_slots::entry_slots(const roster& names, const period_plan& period) : names_(names) {
+    for (std::size_t i = 0; i < period.days.size(); ++i)
+        for (std::size_t k = 0; k < mission_count; ++k)
+            taken_.push_back({period.days[i].slots[k].data(), k, first_day + static_cast<int>(i)});
+    // By the entry's address, which tells two entries of the same text apart
+    // (std::less orders any two pointers); stable, so by day within an entry.
+    std::stable_sort(taken_.begin(), taken_.end(), [](const taken& a, const taken& b) {
+        return std::less<const wchar_t*>()(a.entry, b.entry);
+    });
+}
+
+std::vector<mission_days> entry_slots::of(std::size_t group, std::size_t index) const {
+    const wchar_t* const entry = names_[group][index].data();
+    const auto first = std::lower_bound(
+        taken_.begin(), taken_.end(), entry,
+        [](const taken& t, const wchar_t* e) { return std::less<const wchar_t*>()(t.entry, e); });
+    std::vector<mission_days> missions;
+    for (auto it = first; it != taken_.end() && it->entry == entry; ++it) {
+        const auto same =
+            std::find_if(missions.begin(), missions.end(),
+                         [&](const mission_days& m) { return m.mission == it->mission; });
+        if (same != missions.end()) {
+            same->days.push_back(it->day);
+        } else {
+            missions.push_back({it->mission, {it->day}});
+        }
+    }
+    return missions;
+}
+
+void print_entry(std::wostream& out, std::size_t group, std::wstring_view name) {
+    out << name << L" (" << job_groups[group] << L")";
+}
+
+void print_by_character(std::wostream& out, const roster& names, const period_plan& period) {
+    const entry_slots slots(names, period);
+    std::int64_t without = 0;
+    out << L'\n';  // a row of its own, after what the prompts left
+    for (std::size_t g = 0; g < job_group_count; ++g) {
+        for (std::size_t i = 0; i < names[g].size(); ++i) {
+            print_entry(out, g, names[g][i]);
+            out << L": ";
+            const std::vector<mission_days> missions = slots.of(g, i);
+            if (missions.empty()) {
+                out << no_missions_text;
+                ++without;
+            }
+            for (std::size_t m = 0; m < missions.size(); ++m) {
+                if (m > 0) out << L", ";
+                out << mission_name(missions[m].mission) << L' ' << days_text(missions[m].days);
+            }
+            out << L'\n';
+        }
+    }
+    out << unused_entries_label << without << people_counter << std::endl;
+}
+
+std::vector<roster_entry> entries_without_missions(const roster& names, const period_plan& period) {
+    const entry_slots slots(names, period);
+    std::vector<roster_entry> without;
+    for (std::size_t g = 0; g < job_group_count; ++g)
+        for (std::size_t i = 0; i < names[g].size(); ++i)
+            if (slots.of(g, i).empty()) without.push_back({g, names[g][i]});
+    return without;
+}

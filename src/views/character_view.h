@@ -1,0 +1,50 @@
+// --by-character: each roster entry with the missions it takes.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+#include "core/plan_period.h"
+#include "core/roster.h"
+
+// A mission an entry takes, and on which days (ascending).
+struct mission_days {
+    std::size_t mission = 0;
+    std::vector<int> days;
+};
+
+// What the plan gives each entry. A slot belongs to the entry whose view it
+// is (the planner hands out the roster's own views), so a name entered
+// twice is two entries, each with the slots the planner gave that entry.
+class entry_slots {
+public:
+    entry_slots(const roster& names, const period_plan& period);
+
+    // Entry `index` of group `group`'s missions, ordered by their first day.
+    std::vector<mission_days> of(std::size_t group, std::size_t index) const;
+
+private:
+    struct taken {
+        const wchar_t* entry;
+        std::size_t mission;
+        int day;
+    };
+    const roster& names_;
+    std::vector<taken> taken_;  // by entry, then day
+};
+
+// A line break, then one line per entry in roster order ("name (group): missions with their
+// days", or that it takes none), then the count of entries that take none.
+void print_by_character(std::wostream& out, const roster& names, const period_plan& period);
+
+// The entries that take no mission in the whole period, in roster order.
+struct roster_entry {
+    std::size_t group = 0;
+    std::wstring_view name;
+};
+std::vector<roster_entry> entries_without_missions(const roster& names, const period_plan& period);
+
+// "name (group)", as the views name an entry.
+void print_entry(std::wostream& out, std::size_t group, std::wstring_view name);

@@ -1,0 +1,118 @@
+#include "views/table_view.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "messages.h"
+#include "text/clusters.h"
+#include "views/layout.h"
+#include "views/plan_repeats.h"
+
+namespace {
+
+constexpr std::wstring_view column_gap = L"  ";
+constexpr int column_gap_width = 2;
+
+const day_plan& plan_of_column(const period_plan& period, int column) {
+    return period.days[static_cast<std::size_t>(column)];
+}
+
+int label_width() {
+    int width = display_width(score_row_label);
+    for (std::size_t k = 0; k < mission_count; ++k)
+        width = std::max(width, display_width(mission_name(k)));
+    return width;
+}
+
+std::vector<int> heading_widths() {
+    std::vector<int> widths;
+    widths.reserve(distinct_plans);
+    for (int c = 0; c < distinct_plans; ++c)
+        widths.push_back(display_width(days_text(days_sharing_plan(first_day + c))));
+    return widths;
+}
+
+}  // namespace
+
+int narrowest_table_width() {
+    int width = label_width();
+    for (const int heading : heading_widths()) width += column_gap_width + heading;
+    return width;
+}
+
+void print_table(std::wostream& out, const period_plan& period, int columns) {
+    // Each column at least as wide as its heading and its scores; names
+    // share what room is left.
+    std::vector<int> floors = heading_widths();
+    std::vector<int> natural = floors;
+    for (int c = 0; c < distinct_plans; ++c) {
+        const day_plan& plan = plan_of_column(period, c);
+        auto& floor = floors[static_cast<std::size_t>(c)];
+        floor = std::max(floor, display_width(std::to_wstring(plan.score)));
+        auto& wanted = natural[static_cast<std::size_t>(c)];
+        wanted = std::max(wanted, floor);
+        for (const std::wstring_view slot : plan.slots)
+            wanted = std::max(wanted, shown_width(slot));
+    }
+    const int labels = label_width();
+    const std::vector<int> widths =
+        fitted_widths(natural, floors, columns - labels - distinct_plans * column_gap_width);
+
+    // Each shortening with its name, in the order they first show.
+    std::vector<std::pair<std::wstring, std::wstring_view>> cut;
+    const auto write_row = [&](std::wstring_view label, const std::vector<std::wstring>& cells) {
+        std::wstring line = padded(label, labels);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            line += column_gap;
+            line += c + 1 < cells.size() ? padded(cells[c], widths[c]) : cells[c];
+        }
+        out << line << L'\n';
+    };
+
+    // A row of its own: the prompts may have left text on the current one.
+    out << L'\n';
+    std::vector<std::wstring> cells;
+    cells.reserve(distinct_plans);
+    for (int c = 0; c < distinct_plans; ++c)
+        cells.push_back(days_text(days_sharing_plan(first_day + c)));
+    write_row(L"", cells);
+    for (std::size_t k = 0; k < mission_count; ++k) {
+        cells.clear();
+        for (int c = 0; c < distinct_plans; ++c) {
+            const std::wstring_view slot = plan_of_column(period, c).slots[k];
+            std::wstring cell = shortened(slot, widths[static_cast<std::size_t>(c)]);
+            if (cell != slot) {
+                std::pair<std::wstring, std::wstring_view> shortening{cell, slot};
+                if (std::find(cut.begin(), cut.end(), shortening) == cut.end())
+                    cut.push_back(std::move(shortening));
+            }
+            cells.push_back(std::move(cell));
+        }
+        write_row(mission_name(k), cells);
+    }
+    cells.clear();
+    for (int c = 0; c < distinct_plans; ++c)
+        cells.push_back(std::to_wstring(plan_of_column(period, c).score));
+    write_row(score_row_label, cells);
+
+    std::int32_t total = 0;
+    for (const day_plan& day : period.days) total += day.score;
+    out << period_total_label << total << L'\n';
+
+    if (!cut.empty()) {
+        out << shortened_names_heading << L'\n';
+        for (const auto& [shown, name] : cut) out << L"  " << shown << L" = " << name << L'\n';
+    }
+    out << std::flush;
+}
+
+std::set<std::wstring_view> table_names(const period_plan& period) {
+    std::set<std::wstring_view> names;
+    for (int c = 0; c < distinct_plans; ++c)
+        for (const std::wstring_view slot : plan_of_column(period, c).slots) names.insert(slot);
+    return names;
+}

@@ -1,0 +1,21 @@
+// --table: the whole period on one screen.
+#pragma once
+
+#include <ostream>
+#include <set>
+#include <string_view>
+
+#include "core/plan_period.h"
+
+// The widest a line of the table is in the narrowest layout (no name
+// wider than its column's heading): the terminal width it needs.
+int narrowest_table_width();
+
+// A line break first (the prompts may have left the row), then one row per mission and one column
+// per distinct plan, headed with its days; a row of day scores; the period's total. No line is
+// wider than `columns` (when the table fits at all): names too wide for their column are shortened
+// with an ellipsis and listed in full below the table.
+void print_table(std::wostream& out, const period_plan& period, int columns);
+
+// The names the table prints, in full or shortened.
+std::set<std::wstring_view> table_names(const period_plan& period);

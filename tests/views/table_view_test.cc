@@ -1,0 +1,83 @@
+#include "views/table_view.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/plan_period.h"
+#include "text/clusters.h"
+
+namespace {
+
+std::vector<std::wstring> table_lines(const period_plan& period, int columns) {
+    std::wostringstream out;
+    print_table(out, period, columns);
+    std::wistringstream lines(out.str());
+    std::vector<std::wstring> all;
+    for (std::wstring line; std::getline(lines, line);) all.push_back(line);
+    // The table starts on a row of its own.
+    EXPECT_EQ(all.at(0), L"");
+    all.erase(all.begin());
+    return all;
+}
+
+int widest(const std::vector<std::wstring>& lines, std::size_t count) {
+    int width = 0;
+    for (std::size_t i = 0; i < count; ++i) width = std::max(width, display_width(lines[i]));
+    return width;
+}
+
+// Long Hangul names: at 80 columns some must be shortened.
+const roster long_names{{{L"가나다라마바사아자차카타파하"},
+                         {L"도적긴이름도적긴이름도적"},
+                         {L"해적"},
+                         {L"전사의이름은길어서잘린다", L"짧은이"},
+                         {L"긴법사이름긴법사이름긴법사"},
+                         {}}};
+
+TEST(print_table, fits_the_width_and_lists_each_shortened_name) {
+    const period_plan period = plan_period(long_names, 6);
+    for (const int columns : {narrowest_table_width(), 80, 100}) {
+        const std::vector<std::wstring> lines = table_lines(period, columns);
+        // Heading, nine missions, scores, total; then the list.
+        ASSERT_GT(lines.size(), 12u) << columns;
+        EXPECT_LE(widest(lines, 11), columns);
+        EXPECT_EQ(lines[12], L"줄여 쓴 이름:");
+        for (std::size_t i = 13; i < lines.size(); ++i) {
+            const std::wstring& line = lines[i];
+            const std::size_t equals = line.find(L" = ");
+            ASSERT_NE(equals, std::wstring::npos) << line;
+            const std::wstring shown = line.substr(2, equals - 2);
+            const std::wstring full = line.substr(equals + 3);
+            // The shortened form is the name's start and an ellipsis, and shows in the table.
+            EXPECT_EQ(shown.back(), L'…');
+            EXPECT_EQ(full.rfind(shown.substr(0, shown.size() - 1), 0), 0u) << line;
+            const bool in_table = std::any_of(
+                lines.begin() + 1, lines.begin() + 10,
+                [&](const std::wstring& row) { return row.find(shown) != std::wstring::npos; });
+            EXPECT_TRUE(in_table) << line;
+        }
+        EXPECT_EQ(lines[1].rfind(L"레범몬300", 0), 0u);
+    }
+}
+
+TEST(print_table, shortens_nothing_when_the_names_fit) {
+    const period_plan period = plan_period(long_names, 6);
+    const std::vector<std::wstring> lines = table_lines(period, 200);
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_GT(widest(lines, 11), 80);  // the room is used, not a fixed 80
+    EXPECT_EQ(lines[11].rfind(L"총점 : ", 0), 0u);
+    for (std::size_t i = 1; i < 10; ++i) EXPECT_EQ(lines[i].find(L'…'), std::wstring::npos);
+}
+
+TEST(print_table, narrower_than_its_headings_keeps_them_whole) {
+    const roster names{{{L"가나다라마바사아자차카타파하"}, {}, {}, {}, {}, {}}};
+    const std::vector<std::wstring> lines = table_lines(plan_period(names, 1), 30);
+    EXPECT_EQ(display_width(lines[0]), narrowest_table_width());
+    EXPECT_NE(lines[0].find(L"10·15·20일"), std::wstring::npos);
+}
+
+}  // namespace
