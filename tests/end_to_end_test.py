@@ -661,8 +661,10 @@ if __name__ == "__main__":
         # inherit that program's pipes; a persistent server started first, and
         # a first run with no pipes, keep every later run's pipes its own.
         server = str(Path(emulator[0]).with_name("wineserver"))
-        subprocess.run([server, "-p"], env=ENV, check=True)
-        atexit.register(subprocess.run, [server, "-k"], env=ENV)
+        # One already running (another Wine program's) serves as well, and
+        # is not this run's to stop.
+        if subprocess.run([server, "-p"], env=ENV).returncode == 0:
+            atexit.register(subprocess.run, [server, "-k"], env=ENV)
         subprocess.run(COMMAND, input=b"", stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, env=ENV, timeout=300)
     unittest.main(verbosity=2)
