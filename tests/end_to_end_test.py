@@ -105,23 +105,31 @@ class piped_runs(unittest.TestCase):
 
     def test_input_left_open_after_the_roster_does_not_hold_the_plan_back(self):
         # The writer keeps the pipe open: the plan, the note on what had
-        # arrived and the end all come without waiting for it to close.
-        planner = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE, env=ENV)
-        try:
-            planner.stdin.write("가 0 0 0 0 0 0 더\n".encode(OUT))
-            planner.stdin.flush()
-            started = time.monotonic()
-            status = planner.wait(timeout=30)
-            self.assertLess(time.monotonic() - started, 10)
-        finally:
-            planner.stdin.close()
-            if planner.poll() is None:
-                planner.kill()
-        out, err = planner.stdout.read(), planner.stderr.read()
-        self.assertEqual(status, 0)
-        self.assertEqual(text_lines(out).decode(OUT), model.full_output("가 0 0 0 0 0 0\n"))
-        self.assertIn(UNUSED, text_lines(err).decode(OUT))
+        # arrived and the end all come without waiting for it to close,
+        # whatever the first line's length (an odd one could end in half a
+        # UTF-16 unit).
+        for typed, roster, unused in [("가 0 0 0 0 0 0 더\n", "가 0 0 0 0 0 0\n", True),
+                                      ("ab 0 0 0 0 0 0\n", "ab 0 0 0 0 0 0\n", False)]:
+            with self.subTest(typed=typed):
+                planner = subprocess.Popen(COMMAND, stdin=subprocess.PIPE,
+                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                           env=ENV)
+                try:
+                    planner.stdin.write(typed.encode(OUT))
+                    planner.stdin.flush()
+                    started = time.monotonic()
+                    status = planner.wait(timeout=30)
+                    self.assertLess(time.monotonic() - started, 10)
+                    out, err = planner.stdout.read(), planner.stderr.read()
+                finally:
+                    planner.stdin.close()
+                    if planner.poll() is None:
+                        planner.kill()
+                    planner.stdout.close()
+                    planner.stderr.close()
+                self.assertEqual(status, 0)
+                self.assertEqual(text_lines(out).decode(OUT), model.full_output(roster))
+                self.assertEqual(UNUSED in text_lines(err).decode(OUT), unused)
 
     def test_output_that_cannot_be_written_is_a_failure(self):
         with open("/dev/full", "wb") as full:
@@ -168,6 +176,8 @@ def encoding_rows():
         ("a UTF-8 file with CP949 lines appended",
          "활쟁이 0\n".encode() + "그림자 0 0 0 0 0\n".encode("cp949"), "활쟁이 0\n", 1,
          ["2번째 줄", "섞여"]),
+        ("UTF-16LE without a mark, with syllables whose low byte is zero",
+         "김준 대장 0 0 0 0 0 0\r\n".encode("utf-16-le"), "김준 대장 0 0 0 0 0 0\r\n", 0, []),
         ("decomposed (NFD) Hangul, as from a Mac",
          "\u1112\u1161\u11ab\u1100\u1173\u11af 0 0 0 0 0 0\n".encode(),
          "\u1112\u1161\u11ab\u1100\u1173\u11af 0 0 0 0 0 0\n", 0, []),
@@ -183,6 +193,9 @@ def encoding_rows():
              "치킨 창천 0 천 0 짱 0 0 0 0\r\n".encode("cp949"), "치킨 창천 0 천 0 짱 0 0 0 0\r\n", 0, []),
             ("UTF-8 Latin names beside ASCII letters", "José Müller 0 0 0 0 0 0\r\n".encode(),
              "José Müller 0 0 0 0 0 0\r\n", 0, []),
+            ("a Latin name after 64 KiB of blank lines, past the first read",
+             b"\n" * 65534 + "Zoë 0 0 0 0 0 0\n".encode(), "\n" * 65534 + "Zoë 0 0 0 0 0 0\n",
+             0, []),
             ("a final Ctrl-Z", ROSTER.encode() + b"\x1a", *same),
             ("Ctrl-Z right after the last 0", ROSTER.rstrip("\n").encode() + b"\x1a", *same),
         ]

@@ -69,38 +69,43 @@ bool has_hangul(const std::codecvt<wchar_t, char, std::mbstate_t>& cvt, const ch
     return false;
 }
 
-// Without a mark: UTF-16 of one byte order when, up to the end of the first
-// line, its zero bytes (the high halves of ASCII, blanks and line ends in
-// any text) all stand at that order's places and no character is NUL; utf8
-// when the bytes are not that (the UTF-8 and CP949 rules go on from there);
-// none while the first line has not all arrived.
+bool is_line_byte(unsigned char c) { return c == '\n' || c == '\r'; }
+
+// Without a mark: UTF-16 of one byte order when its first line ends in that
+// order's line end (0A 00 or 0D 00 little-endian, 00 0A or 00 0D big-endian,
+// at a character's place) and no character before is NUL; utf8 when the
+// bytes are not that (the UTF-8 and CP949 rules go on from there); none
+// while the first line has not all arrived. A line end with no zero byte
+// before it is an 8-bit line's, which UTF-16 of a roster (blanks and 0s are
+// ASCII) never is. A first line that is the whole input and has no line end
+// is UTF-16 when its zero bytes all stand at one order's places.
 std::optional<text_encoding> utf16_without_mark(std::string_view bytes, bool complete) {
     constexpr std::size_t enough = std::size_t{64} * 1024;
+    const std::string_view window = bytes.substr(0, enough);
+    const std::size_t first_line_byte = window.find_first_of("\r\n");
+    const std::size_t first_zero = window.find('\0');
+    if (first_line_byte != std::string_view::npos &&
+        (first_zero == std::string_view::npos || first_zero > first_line_byte))
+        return text_encoding::utf8;
     std::size_t zero_first = 0;   // 00 xx: big-endian ASCII
     std::size_t zero_second = 0;  // xx 00: little-endian ASCII
-    std::size_t i = 0;
-    bool line_seen = false;
-    for (; i + 1 < bytes.size() && i < enough; i += 2) {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+    bool line_byte_seen = false;
+    for (std::size_t i = 0; i + 1 < window.size(); i += 2) {
+        const auto a = static_cast<unsigned char>(window[i]);
+        const auto b = static_cast<unsigned char>(window[i + 1]);
         if (a == 0 && b == 0) return text_encoding::utf8;  // NUL: not text in either
-        // A line end before any zero byte: an 8-bit line, which UTF-16 of
-        // ASCII, blanks and line ends never is.
-        const bool line_byte = a == '\n' || a == '\r' || b == '\n' || b == '\r';
-        if (line_byte && zero_first + zero_second == 0 && a != 0 && b != 0)
-            return text_encoding::utf8;
+        if (is_line_byte(a) && b == 0) return text_encoding::utf16le;
+        if (a == 0 && is_line_byte(b)) return text_encoding::utf16be;
+        line_byte_seen = line_byte_seen || is_line_byte(a) || is_line_byte(b);
         if (a == 0) ++zero_first;
         if (b == 0) ++zero_second;
-        if (zero_first > 0 && zero_second > 0) return text_encoding::utf8;
-        if ((a == '\n' && b == 0) || (a == 0 && b == '\n')) {
-            line_seen = true;
-            break;
-        }
     }
-    if (!line_seen && i < enough && !complete) return std::nullopt;
-    if (!line_seen && i < enough && bytes.size() % 2 != 0) return text_encoding::utf8;
-    if (zero_second > 0) return text_encoding::utf16le;
-    if (zero_first > 0) return text_encoding::utf16be;
+    // A line byte not at a UTF-16 line end's place: not UTF-16.
+    if (line_byte_seen) return text_encoding::utf8;
+    if (window.size() < enough && !complete) return std::nullopt;
+    if (bytes.size() % 2 != 0) return text_encoding::utf8;
+    if (zero_second > 0 && zero_first == 0) return text_encoding::utf16le;
+    if (zero_first > 0 && zero_second == 0) return text_encoding::utf16be;
     return text_encoding::utf8;
 }
 
@@ -191,14 +196,20 @@ bool decoding_input_buf::choose_encoding() {
         const char* first = first_non_ascii(begin, end);
         if (first != end) {
             // A whole line to judge by, never a few bytes: the first line
-            // with a byte past ASCII, to its end (or 64 KiB, or the end).
-            const char* line_end = std::find(first, end, '\n');
+            // with a byte past ASCII, to its end (or 64 KiB, or the end),
+            // with its start that was passed on before (CR-LF, LF and a lone
+            // CR end lines).
+            const auto is_line_end = [](char c) { return c == '\n' || c == '\r'; };
+            const char* line_end = std::find_if(first, end, is_line_end);
             const bool enough = line_end != end || end - begin >= guess_window;
             if (!enough && !source_done_) return false;
             const char* line_start = first;
-            while (line_start > begin && line_start[-1] != '\n') --line_start;
-            use_encoding(guess_unmarked_encoding(
-                std::string_view(line_start, static_cast<std::size_t>(line_end - line_start))));
+            while (line_start > begin && !is_line_end(line_start[-1])) --line_start;
+            std::string line = line_start == begin ? undecided_line_ : std::string();
+            line.append(line_start, line_end);
+            use_encoding(guess_unmarked_encoding(line));
+            undecided_line_.clear();
+            undecided_line_.shrink_to_fit();
         }
     }
     return true;
@@ -220,6 +231,7 @@ std::size_t decoding_input_buf::decode() {
     const auto result = cvt.in(shift_state_, from, bytes_.data() + end, from_next, chars_.data(),
                                chars_.data() + chars_.size(), to_next);
     bytes_begin_ += static_cast<std::size_t>(from_next - from);
+    if (codecvt_ == nullptr) keep_undecided_line(from, from_next);
     if (result == std::codecvt_base::error || result == std::codecvt_base::noconv)
         bad_bytes_ahead_ = true;
     const auto made = static_cast<std::size_t>(to_next - chars_.data());
@@ -240,6 +252,17 @@ std::size_t decoding_input_buf::decode() {
         bad_bytes_ahead_ = false;
     }
     return taken;
+}
+
+// ASCII passed on before the encoding is settled: the line it ends in is
+// kept (up to the guess's window), as the guess must see that line whole.
+void decoding_input_buf::keep_undecided_line(const char* from, const char* to) {
+    const char* start = to;
+    while (start > from && start[-1] != '\n' && start[-1] != '\r') --start;
+    if (start > from) undecided_line_.clear();
+    undecided_line_.append(start, to);
+    const auto most = static_cast<std::size_t>(guess_window);
+    if (undecided_line_.size() > most) undecided_line_.erase(0, undecided_line_.size() - most);
 }
 
 // Of the `made` characters just decoded, those that are input: up to a

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <streambuf>
+#include <string>
 #include <vector>
 
 #include "text/cp949_codecvt.h"
@@ -39,11 +40,11 @@ inline constexpr decoding_rules windows_console_rules{text_encoding::utf16le, fa
 
 // Input starting with a UTF-8 byte-order mark is UTF-8 (the mark is
 // skipped), with a UTF-16 or UTF-32 mark that in its byte order; without a
-// mark, UTF-16 when its first line is ASCII with every other byte zero (as
+// mark, UTF-16 when its first line ends in that byte order's line end (as
 // cmd /u and iconv -t UTF-16LE write it); otherwise UTF-8,
-// or, by the rules, code page 949 when what was read reads further as that
-// than as UTF-8: that is decided at the first non-ASCII byte, from every
-// byte read by then.
+// or, by the rules, code page 949 when that makes the more plausible
+// roster: decided on the whole first line with a byte past ASCII (its
+// start included, however it arrived), or 64 KiB of it.
 //
 // Why not the standard file buffer: it cannot tell "the bytes were not
 // text" from "the input ended", and the stream's tie flushes the prompt
@@ -83,6 +84,7 @@ private:
     std::size_t decode_end() const;
     std::size_t decode();
     std::size_t accept(std::size_t made, bool ctrl_z_ends);
+    void keep_undecided_line(const char* from, const char* to);
     void compact();
     void refill();
     void read_rest_of_line();
@@ -110,5 +112,6 @@ private:
     bool ended_ = false;
     bool after_cr_ = false;        // the last character counted was a CR
     bool seen_non_ascii_ = false;  // text past ASCII was decoded before
+    std::string undecided_line_;   // the line's start passed on before the guess
     input_status status_;
 };

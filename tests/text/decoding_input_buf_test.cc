@@ -188,8 +188,50 @@ INSTANTIATE_TEST_SUITE_P(
         encoding_case{"a character cut off by the end", "x 가\xF0\x9F", linux_rules, L"x 가", utf8,
                       stop::undecodable, 1, false},
         encoding_case{"NUL characters are text", std::string("a\0b", 3), linux_rules,
-                      std::wstring(L"a\0b", 3), utf8, stop::none, 0, false}),
+                      std::wstring(L"a\0b", 3), utf8, stop::none, 0, false},
+        encoding_case{"a stray NUL in an 8-bit line does not make it UTF-16",
+                      std::string("a\0b 0 0 0 0 0 0\n", 16), windows_rules,
+                      std::wstring(L"a\0b 0 0 0 0 0 0\n", 16), utf8, stop::none, 0, false},
+        encoding_case{"UTF-16LE without a mark, with syllables whose low byte is zero",
+                      utf16(L"김준 대장 0\r\n가 0", false).substr(2), linux_rules,
+                      L"김준 대장 0\r\n가 0", text_encoding::utf16le, stop::none, 0, false},
+        encoding_case{"UTF-16BE without a mark, starting with such a syllable",
+                      utf16(L"가 0\n글 0", true).substr(2), windows_rules, L"가 0\n글 0",
+                      text_encoding::utf16be, stop::none, 0, false},
+        encoding_case{"a Latin name whose ASCII start came in an earlier read",
+                      "x\nZo\xC3\xAB 0 0\n", windows_rules, L"x\nZoë 0 0\n", utf8, stop::none, 0,
+                      false},
+        encoding_case{"CR-only lines: the guess reads the first line, not past its CR",
+                      "\xC3\xAB 0\rJos\xC3\xA9 M\xC3\xBCller Zo\xC3\xAB 0\r", windows_rules,
+                      L"챘 0\rJos챕 M체ller Zo챘 0\r", cp949, stop::none, 0, false}),
     [](const ::testing::TestParamInfo<encoding_case>& info) { return test_name(info.param.what); });
+
+TEST(decoding_input_buf, a_first_line_of_any_length_is_judged_without_reading_further) {
+    // A pipe left open after it: the line is all there is to judge by.
+    for (const std::string line : {"ab 0 0 0 0 0 0\n", "abc 0 0 0 0 0 0\n", "\xEA\xB0\x80 0\n"}) {
+        for (const decoding_rules& rules : {linux_rules, windows_rules}) {
+            bool given = false;
+            bool asked_again = false;
+            decoding_input_buf buf(
+                [&](char* buffer, std::size_t size) -> std::ptrdiff_t {
+                    if (given) {
+                        asked_again = true;
+                        return 0;
+                    }
+                    given = true;
+                    const std::size_t n = std::min(size, line.size());
+                    std::copy_n(line.data(), n, buffer);
+                    return static_cast<std::ptrdiff_t>(n);
+                },
+                rules);
+            std::wstring text;
+            for (auto c = buf.sgetc(); c != WEOF && c != L'\n'; c = buf.snextc())
+                text += static_cast<wchar_t>(c);
+            EXPECT_FALSE(asked_again) << line;
+            EXPECT_EQ(text.size() + 1, wide_from_utf8(line).size()) << line;
+        }
+    }
+}
 
 TEST(decoding_input_buf, decides_cp949_from_everything_read_so_far) {
     // The first Hangul is also valid UTF-8; only a later one tells.
