@@ -642,6 +642,19 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
                 self.assert_report_matches(lines, "가나 0\n0 0 0 0 0\n")
                 self.assert_waits_then_ends_on_a_key(term)
 
+    def test_a_pipe_that_keeps_the_plan_off_the_screen_still_shows_prompts_and_the_wait(self):
+        # | grep shows only the lines it matches, never the prompts or the
+        # wait's message: those are drawn on the terminal instead.
+        if WINDOWS:
+            self.skipTest("the line editor of a POSIX terminal")
+        term = self.start(redirect="| grep 20일")
+        term.wait_for_last_line("궁수:")
+        self.enter(term, "가나 0", "궁수: 도적:")
+        self.assertIn("궁수: 가나 0", term.screen())
+        lines = self.enter(term, "0 0 0 0 0", PAUSE)
+        self.assertIn("11월20일 (14일차)", lines)
+        self.assert_waits_then_ends_on_a_key(term)
+
     def test_every_way_out_restores_the_terminal_under_sh(self):
         ways = [("SIGUSR1", 128 + signal.SIGUSR1), ("SIGALRM", 128 + signal.SIGALRM),
                 ("SIGUSR2", 128 + signal.SIGUSR2), ("SIGXCPU", None),

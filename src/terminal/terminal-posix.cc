@@ -320,6 +320,10 @@ struct terminal::state {
                 }
                 if (column > 0) {
                     editor->start_after(column);
+                } else if (column == 0) {
+                    // Nothing on the row: the pipe does not reach the
+                    // terminal (| grep), so the prompts are drawn here.
+                    editor->start(u32_from_wide(shown), /*prefix_shown=*/false);
                 } else {
                     editor->start(u32_from_wide(shown));
                 }
@@ -448,8 +452,15 @@ void terminal::wait_for_key(std::wstring_view message) {
     // TCSAFLUSH drops what was typed ahead, such as a stray Enter.
     if (!enter_terminal_mode(user, mode, TCSAFLUSH, s.saved_actions)) return;
     // With stdout elsewhere, nothing else shows the message where the key
-    // is pressed (a pipe shows it itself, if it reaches the terminal).
-    if (s.output == output_to::file) state::echo(shown);
+    // is pressed. A pipe shows it itself if it reaches the terminal (| tee);
+    // one that does not (| grep) leaves the cursor at the row's start.
+    bool echo_message = s.output == output_to::file;
+    if (s.output == output_to::pipe) {
+        ::poll(nullptr, 0, 50);
+        std::string typed_meanwhile;  // keys before the wait do not count
+        echo_message = cursor_column(typed_meanwhile) == 0;
+    }
+    if (echo_message) state::echo(shown);
     for (;;) {
         if (continued) {
             continued = 0;
@@ -466,6 +477,6 @@ void terminal::wait_for_key(std::wstring_view message) {
     // shell: read it away until the terminal has been quiet for a moment.
     drain(nullptr);
     ::tcflush(STDIN_FILENO, TCIFLUSH);
-    if (s.output == output_to::file) state::echo("\r\n");
+    if (echo_message) state::echo("\r\n");
     leave_terminal_mode(s.saved_actions);
 }
