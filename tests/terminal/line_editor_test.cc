@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "text/clusters.h"
 #include "test_name.h"
+#include "text/clusters.h"
 #include "text/unicode.h"
 
 namespace {
