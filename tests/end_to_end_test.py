@@ -474,12 +474,16 @@ class views(unittest.TestCase):
         self.assertIn("짧은이", lines[1 + 9 - 1] + "".join(lines[1:10]))
         self.assertGreaterEqual(len(shortened), 4)
 
-    def test_by_character_follows_each_entry_through_all_fourteen_days(self):
-        for what, roster in VIEW_ROSTERS + list(random_rosters(20, 1121)):
-            with self.subTest(what):
-                result = run(roster.encode(), args=["--by-character"])
-                self.assertEqual(result.returncode, 0)
-                self.assertEqual(result.stdout.decode(OUT), model.by_character_output(roster))
+    def test_by_character_and_advice_are_the_models(self):
+        # --by-character follows each entry through all fourteen days;
+        # --advice plans again with one more name per group.
+        for option, expected, seed in [("--by-character", model.by_character_output, 1121),
+                                       ("--advice", model.advice_output, 1123)]:
+            for what, roster in VIEW_ROSTERS + list(random_rosters(20, seed)):
+                with self.subTest(what, option=option):
+                    result = run(roster.encode(), args=[option])
+                    self.assertEqual(result.returncode, 0)
+                    self.assertEqual(result.stdout.decode(OUT), expected(roster))
 
     def test_by_character_gives_a_repeated_name_each_entrys_own_slots(self):
         # Four names, so the last goes through the leftovers: the first
@@ -517,12 +521,6 @@ class views(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertIn("출력", result.stderr.decode(OUT))
 
-    def test_advice_gains_are_the_models_with_one_more_name(self):
-        for what, roster in VIEW_ROSTERS + list(random_rosters(20, 1123)):
-            with self.subTest(what):
-                result = run(roster.encode(), args=["--advice"])
-                self.assertEqual(result.returncode, 0)
-                self.assertEqual(result.stdout.decode(OUT), model.advice_output(roster))
 
     def test_today_inside_and_outside_the_period(self):
         if WINDOWS:

@@ -69,7 +69,8 @@ bool has_hangul(const std::codecvt<wchar_t, char, std::mbstate_t>& cvt, const ch
     return false;
 }
 
-bool is_line_byte(unsigned char c) { return c == '\n' || c == '\r'; }
+// LF or CR: CR-LF, LF and a lone CR each end a line.
+bool is_line_byte(char c) { return c == '\n' || c == '\r'; }
 
 // Without a mark: UTF-16 of one byte order when its first line ends in that
 // order's line end (0A 00 or 0D 00 little-endian, 00 0A or 00 0D big-endian,
@@ -94,9 +95,9 @@ std::optional<text_encoding> utf16_without_mark(std::string_view bytes, bool com
         const auto a = static_cast<unsigned char>(window[i]);
         const auto b = static_cast<unsigned char>(window[i + 1]);
         if (a == 0 && b == 0) return text_encoding::utf8;  // NUL: not text in either
-        if (is_line_byte(a) && b == 0) return text_encoding::utf16le;
-        if (a == 0 && is_line_byte(b)) return text_encoding::utf16be;
-        line_byte_seen = line_byte_seen || is_line_byte(a) || is_line_byte(b);
+        if (is_line_byte(window[i]) && b == 0) return text_encoding::utf16le;
+        if (a == 0 && is_line_byte(window[i + 1])) return text_encoding::utf16be;
+        line_byte_seen = line_byte_seen || is_line_byte(window[i]) || is_line_byte(window[i + 1]);
         if (a == 0) ++zero_first;
         if (b == 0) ++zero_second;
     }
@@ -197,14 +198,12 @@ bool decoding_input_buf::choose_encoding() {
         if (first != end) {
             // A whole line to judge by, never a few bytes: the first line
             // with a byte past ASCII, to its end (or 64 KiB, or the end),
-            // with its start that was passed on before (CR-LF, LF and a lone
-            // CR end lines).
-            const auto is_line_end = [](char c) { return c == '\n' || c == '\r'; };
-            const char* line_end = std::find_if(first, end, is_line_end);
+            // with its start that was passed on before.
+            const char* line_end = std::find_if(first, end, is_line_byte);
             const bool enough = line_end != end || end - begin >= guess_window;
             if (!enough && !source_done_) return false;
             const char* line_start = first;
-            while (line_start > begin && !is_line_end(line_start[-1])) --line_start;
+            while (line_start > begin && !is_line_byte(line_start[-1])) --line_start;
             std::string line = line_start == begin ? undecided_line_ : std::string();
             line.append(line_start, line_end);
             use_encoding(guess_unmarked_encoding(line));
@@ -258,7 +257,7 @@ std::size_t decoding_input_buf::decode() {
 // kept (up to the guess's window), as the guess must see that line whole.
 void decoding_input_buf::keep_undecided_line(const char* from, const char* to) {
     const char* start = to;
-    while (start > from && start[-1] != '\n' && start[-1] != '\r') --start;
+    while (start > from && !is_line_byte(start[-1])) --start;
     if (start > from) undecided_line_.clear();
     undecided_line_.append(start, to);
     const auto most = static_cast<std::size_t>(guess_window);
