@@ -525,6 +525,10 @@ class views(unittest.TestCase):
     def test_today_inside_and_outside_the_period(self):
         if WINDOWS:
             self.skipTest("faketime does not reach a program under Wine")
+        if os.environ.get("MISSION_PLANNER_SANITIZED") == "1":
+            # libfaketime's clock_gettime is called by the sanitizers' start-up
+            # before it is ready, and the program never gets to main.
+            self.skipTest("libfaketime hangs a program built with the sanitizers")
         rows = [("2026-11-07 08:00:00", 0, 7), ("2025-11-13 23:59:00", 0, 13),
                 ("2026-11-20 00:01:00", 0, 20), ("2026-11-06 12:00:00", 1, None),
                 ("2026-11-21 00:00:00", 1, None), ("2027-03-15 12:00:00", 1, None)]
