@@ -38,7 +38,7 @@ std::vector<int> heading_widths() {
 
 }  // namespace
 
-int narrowest_table_width() {
+int one_block_table_width() {
     int width = label_width();
     for (const int heading : heading_widths()) width += column_gap_width + heading;
     return width;
@@ -59,45 +59,59 @@ void print_table(std::wostream& out, const period_plan& period, int columns) {
             wanted = std::max(wanted, shown_width(slot));
     }
     const int labels = label_width();
-    const std::vector<int> widths =
-        fitted_widths(natural, floors, columns - labels - distinct_plans * column_gap_width);
 
     // Each shortening with its name, in the order they first show.
     std::vector<std::pair<std::wstring, std::wstring_view>> cut;
-    const auto write_row = [&](std::wstring_view label, const std::vector<std::wstring>& cells) {
-        std::wstring line = padded(label, labels);
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            line += column_gap;
-            line += c + 1 < cells.size() ? padded(cells[c], widths[c]) : cells[c];
+    // One block of the table: the columns [first, last), each with its
+    // width, under the row labels.
+    const auto write_block = [&](std::size_t first, std::size_t last) {
+        const std::vector<int> widths =
+            fitted_widths({natural.begin() + static_cast<std::ptrdiff_t>(first),
+                           natural.begin() + static_cast<std::ptrdiff_t>(last)},
+                          {floors.begin() + static_cast<std::ptrdiff_t>(first),
+                           floors.begin() + static_cast<std::ptrdiff_t>(last)},
+                          columns - labels - static_cast<int>(last - first) * column_gap_width);
+        const auto write_row = [&](std::wstring_view label, const auto& cell_of) {
+            std::wstring line = padded(label, labels);
+            for (std::size_t c = first; c < last; ++c) {
+                line += column_gap;
+                const std::wstring cell = cell_of(static_cast<int>(c), widths[c - first]);
+                line += c + 1 < last ? padded(cell, widths[c - first]) : cell;
+            }
+            out << line << L'\n';
+        };
+        write_row(L"", [](int c, int) { return days_text(days_sharing_plan(first_day + c)); });
+        for (std::size_t k = 0; k < mission_count; ++k) {
+            write_row(mission_name(k), [&](int c, int width) {
+                const std::wstring_view slot = plan_of_column(period, c).slots[k];
+                std::wstring cell = shortened(slot, width);
+                if (cell != slot) {
+                    std::pair<std::wstring, std::wstring_view> shortening{cell, slot};
+                    if (std::find(cut.begin(), cut.end(), shortening) == cut.end())
+                        cut.emplace_back(std::move(shortening));
+                }
+                return cell;
+            });
         }
-        out << line << L'\n';
+        write_row(score_row_label,
+                  [&](int c, int) { return std::to_wstring(plan_of_column(period, c).score); });
     };
 
     // A row of its own: the prompts may have left text on the current one.
     out << L'\n';
-    std::vector<std::wstring> cells;
-    cells.reserve(distinct_plans);
-    for (int c = 0; c < distinct_plans; ++c)
-        cells.push_back(days_text(days_sharing_plan(first_day + c)));
-    write_row(L"", cells);
-    for (std::size_t k = 0; k < mission_count; ++k) {
-        cells.clear();
-        for (int c = 0; c < distinct_plans; ++c) {
-            const std::wstring_view slot = plan_of_column(period, c).slots[k];
-            std::wstring cell = shortened(slot, widths[static_cast<std::size_t>(c)]);
-            if (cell != slot) {
-                std::pair<std::wstring, std::wstring_view> shortening{cell, slot};
-                if (std::find(cut.begin(), cut.end(), shortening) == cut.end())
-                    cut.push_back(std::move(shortening));
-            }
-            cells.push_back(std::move(cell));
-        }
-        write_row(mission_name(k), cells);
+    // Too narrow a terminal for all the columns side by side: blocks of as
+    // many as fit, one under the other, so no line is wider than it (but
+    // where even one column and the labels are).
+    std::size_t first = 0;
+    while (first < floors.size()) {
+        std::size_t last = first + 1;
+        int width = labels + column_gap_width + floors[first];
+        while (last < floors.size() && width + column_gap_width + floors[last] <= columns)
+            width += column_gap_width + floors[last++];
+        if (first > 0) out << L'\n';
+        write_block(first, last);
+        first = last;
     }
-    cells.clear();
-    for (int c = 0; c < distinct_plans; ++c)
-        cells.push_back(std::to_wstring(plan_of_column(period, c).score));
-    write_row(score_row_label, cells);
 
     std::int32_t total = 0;
     for (const day_plan& day : period.days) total += day.score;

@@ -7,14 +7,15 @@
 
 #include "core/plan_period.h"
 
-// The widest a line of the table is in the narrowest layout (no name
-// wider than its column's heading): the terminal width it needs.
-int narrowest_table_width();
+// The narrowest terminal that shows all the table's columns side by side
+// (no name wider than its column's heading).
+int one_block_table_width();
 
 // A line break first (the prompts may have left the row), then one row per mission and one column
 // per distinct plan, headed with its days; a row of day scores; the period's total. No line is
-// wider than `columns` (when the table fits at all): names too wide for their column are shortened
-// with an ellipsis and listed in full below the table.
+// wider than `columns` (where one column and the row labels fit at all): names too wide for their
+// column are shortened with an ellipsis and listed in full below the table, and on a terminal
+// narrower than one_block_table_width() the columns come in blocks one under the other.
 void print_table(std::wostream& out, const period_plan& period, int columns);
 
 // The names the table prints, in full or shortened.

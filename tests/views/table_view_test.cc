@@ -40,7 +40,7 @@ const roster long_names{{{L"가나다라마바사아자차카타파하"},
 
 TEST(print_table, fits_the_width_and_lists_each_shortened_name) {
     const period_plan period = plan_period(long_names, 6);
-    for (const int columns : {narrowest_table_width(), 80, 100}) {
+    for (const int columns : {one_block_table_width(), 80, 100}) {
         const std::vector<std::wstring> lines = table_lines(period, columns);
         // Heading, nine missions, scores, total; then the list.
         ASSERT_GT(lines.size(), 12u) << columns;
@@ -73,11 +73,47 @@ TEST(print_table, shortens_nothing_when_the_names_fit) {
     for (std::size_t i = 1; i < 10; ++i) EXPECT_EQ(lines[i].find(L'…'), std::wstring::npos);
 }
 
-TEST(print_table, narrower_than_its_headings_keeps_them_whole) {
-    const roster names{{{L"가나다라마바사아자차카타파하"}, {}, {}, {}, {}, {}}};
-    const std::vector<std::wstring> lines = table_lines(plan_period(names, 1), 30);
-    EXPECT_EQ(display_width(lines[0]), narrowest_table_width());
-    EXPECT_NE(lines[0].find(L"10·15·20일"), std::wstring::npos);
+// Narrower than all the columns side by side: blocks of columns one under
+// the other, each with the row labels, in the order of the days, each
+// within the width; below the narrowest block, a column to a block.
+TEST(print_table, narrower_than_its_columns_comes_in_blocks) {
+    const period_plan period = plan_period(long_names, 6);
+    const std::vector<std::wstring> headings{L"7·12·17일", L"8·13·18일", L"9·14·19일",
+                                             L"10·15·20일", L"11·16일"};
+    for (const int columns : {20, 30, 40, 50, one_block_table_width() - 1}) {
+        const std::vector<std::wstring> lines = table_lines(period, columns);
+        std::vector<std::wstring> seen_headings;
+        std::vector<std::size_t> block_starts;
+        std::size_t at = 0;
+        // Blocks: a heading row, nine missions, the scores; a blank line between.
+        while (at < lines.size() && lines[at].rfind(L"총점 : ", 0) != 0) {
+            if (!block_starts.empty()) {
+                ASSERT_EQ(lines[at], L"") << columns;
+                ++at;
+            }
+            block_starts.push_back(at);
+            ASSERT_LE(at + 11, lines.size()) << columns;
+            std::wistringstream heading(lines[at]);
+            for (std::wstring days; heading >> days;) seen_headings.push_back(days);
+            EXPECT_EQ(lines[at + 1].rfind(L"레범몬300", 0), 0u) << columns;
+            EXPECT_EQ(lines[at + 10].rfind(L"점수", 0), 0u) << columns;
+            // 20 is too narrow even for one column and the labels.
+            if (columns >= 30) {
+                for (std::size_t i = at; i < at + 11; ++i)
+                    EXPECT_LE(display_width(lines[i]), columns) << lines[i];
+            }
+            at += 11;
+        }
+        EXPECT_EQ(seen_headings, headings) << columns;
+        EXPECT_GT(block_starts.size(), 1u) << columns;
+        if (columns == 20) {
+            EXPECT_EQ(block_starts.size(), headings.size());
+        }
+        // The total once, then the shortened names, listed once below it all.
+        ASSERT_LT(at + 1, lines.size()) << columns;
+        EXPECT_EQ(lines[at + 1], L"줄여 쓴 이름:") << columns;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), L"줄여 쓴 이름:"), 1) << columns;
+    }
 }
 
 }  // namespace
