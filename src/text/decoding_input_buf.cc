@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -71,6 +72,10 @@ bool has_hangul(const std::codecvt<wchar_t, char, std::mbstate_t>& cvt, const ch
 
 // LF or CR: CR-LF, LF and a lone CR each end a line.
 bool is_line_byte(char c) { return c == '\n' || c == '\r'; }
+
+// An ASCII blank, which is no byte of a longer character in UTF-8 or CP949
+// (whose second bytes include ASCII letters, never blanks).
+bool is_blank_byte(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Without a mark: UTF-16 of one byte order when its first line ends in that
 // order's line end (0A 00 or 0D 00 little-endian, 00 0A or 00 0D big-endian,
@@ -198,14 +203,27 @@ bool decoding_input_buf::choose_encoding() {
         if (first != end) {
             // A whole line to judge by, never a few bytes: the first line
             // with a byte past ASCII, to its end (or 64 KiB, or the end),
-            // with its start that was passed on before.
+            // with its start that was passed on before. What is on hand
+            // after it is judged too, up to its last blank, which never
+            // stands inside a character of either encoding: `JS창천 0`
+            // alone reads as Latin letters, the next line of the file not.
             const char* line_end = std::find_if(first, end, is_line_byte);
             const bool enough = line_end != end || end - begin >= guess_window;
             if (!enough && !source_done_) return false;
             const char* line_start = first;
             while (line_start > begin && !is_line_byte(line_start[-1])) --line_start;
+            const char* window_end =
+                end - line_start > guess_window ? line_start + guess_window : end;
+            const char* judged_end = line_end;
+            if (source_done_ && window_end == end) {
+                judged_end = end;
+            } else if (line_end < window_end) {
+                const auto last = std::find_if(std::make_reverse_iterator(window_end),
+                                               std::make_reverse_iterator(line_end), is_blank_byte);
+                judged_end = last.base();
+            }
             std::string line = line_start == begin ? undecided_line_ : std::string();
-            line.append(line_start, line_end);
+            line.append(line_start, judged_end);
             use_encoding(guess_unmarked_encoding(line));
             undecided_line_.clear();
             undecided_line_.shrink_to_fit();

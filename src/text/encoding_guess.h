@@ -8,8 +8,9 @@
 #include "text/input_status.h"
 
 // `line` is the first line that holds a byte past ASCII (to its end, or
-// 64 KiB of it, or the end of the input). The more plausible roster wins,
-// not the reading that goes further:
+// 64 KiB of it, or the end of the input), with what of the lines after it
+// was on hand (cut at a blank). The more plausible roster wins, not the
+// reading that goes further:
 // - a reading that is whole beats one that is not; where neither is, the
 //   one that reads further (a file with a stray bad byte stays UTF-8);
 // - a character of three or more bytes in a whole UTF-8 reading decides

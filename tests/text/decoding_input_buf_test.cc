@@ -201,14 +201,15 @@ INSTANTIATE_TEST_SUITE_P(
         encoding_case{"a Latin name whose ASCII start came in an earlier read",
                       "x\nZo\xC3\xAB 0 0\n", windows_rules, L"x\nZoë 0 0\n", utf8, stop::none, 0,
                       false},
-        encoding_case{"CR-only lines: the guess reads the first line, not past its CR",
-                      "\xC3\xAB 0\rJos\xC3\xA9 M\xC3\xBCller Zo\xC3\xAB 0\r", windows_rules,
-                      L"챘 0\rJos챕 M체ller Zo챘 0\r", cp949, stop::none, 0, false}),
+        encoding_case{"CR-only lines: a lone CR ends the line the guess reads",
+                      "\xC3\xAB 0\r\xC3\xA2 0\r", windows_rules, L"챘 0\r창 0\r", cp949, stop::none,
+                      0, false}),
     [](const ::testing::TestParamInfo<encoding_case>& info) { return test_name(info.param.what); });
 
 TEST(decoding_input_buf, a_first_line_of_any_length_is_judged_without_reading_further) {
     // A pipe left open after it: the line is all there is to judge by.
-    for (const std::string line : {"ab 0 0 0 0 0 0\n", "abc 0 0 0 0 0 0\n", "\xEA\xB0\x80 0\n"}) {
+    for (const std::string line :
+         {"ab 0 0 0 0 0 0\n", "abc 0 0 0 0 0 0\n", "\xEA\xB0\x80 0\n", "\xC3\xAB 0\r"}) {
         for (const decoding_rules& rules : {linux_rules, windows_rules}) {
             bool given = false;
             bool asked_again = false;
@@ -225,7 +226,7 @@ TEST(decoding_input_buf, a_first_line_of_any_length_is_judged_without_reading_fu
                 },
                 rules);
             std::wstring text;
-            for (auto c = buf.sgetc(); c != WEOF && c != L'\n'; c = buf.snextc())
+            for (auto c = buf.sgetc(); c != WEOF && c != L'\n' && c != L'\r'; c = buf.snextc())
                 text += static_cast<wchar_t>(c);
             EXPECT_FALSE(asked_again) << line;
             EXPECT_EQ(text.size() + 1, wide_from_utf8(line).size()) << line;
@@ -239,6 +240,28 @@ TEST(decoding_input_buf, decides_cp949_from_everything_read_so_far) {
     const decoded d = decode_all(bytes, 4096, windows_rules);
     EXPECT_EQ(d.text, L"0 활 한글 0\n");
     EXPECT_EQ(d.status.encoding, cp949);
+}
+
+TEST(decoding_input_buf, judges_the_whole_lines_on_hand_with_the_first) {
+    // JS창천 alone reads as "JSâõ", Latin letters beside ASCII ones; 그림자 on
+    // the next line is not UTF-8. A line cut off at the end of what is on
+    // hand has no say.
+    struct row {
+        std::string bytes;
+        std::wstring text;
+        text_encoding encoding;
+    };
+    for (const row& r : {
+             row{"JS\xC3\xA2\xC3\xB5 0\r\n\xB1\xD7\xB8\xB2\xC0\xDA 0\r\n",
+                 L"JS창천 0\r\n그림자 0\r\n", cp949},
+             row{"JS\xC3\xA2\xC3\xB5 0\r\xB1\xD7\xB8\xB2\xC0\xDA 0", L"JS창천 0\r그림자 0", cp949},
+             row{"Jos\xC3\xA9 0\nZo\xC3\xAB 0\n", L"José 0\nZoë 0\n", utf8},
+         }) {
+        const decoded d = decode_all(r.bytes, 4096, windows_rules);
+        EXPECT_EQ(d.text, r.text);
+        EXPECT_EQ(d.status.encoding, r.encoding);
+        EXPECT_FALSE(d.threw);
+    }
 }
 
 TEST(decoding_input_buf, counts_cr_lf_lf_and_a_lone_cr_as_one_line_end_each) {
