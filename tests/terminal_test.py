@@ -307,6 +307,30 @@ class terminal_runs(unittest.TestCase):
         self.assert_report_matches(lines, "가나 다라\n")
         self.assert_waits_then_ends_on_a_key(term)
 
+    def test_redirected_output_gets_the_plan_and_the_terminal_the_prompts(self):
+        # Nothing else shows the prompts and the final wait's message where
+        # the user types, so the terminal (the console) does; the file gets
+        # what it always got.
+        with tempfile.TemporaryDirectory() as d:
+            out = Path(d) / "plan.txt"
+            term = self.start(redirect=f"> {shlex.quote(str(out))}")
+            term.wait_for_last_line("궁수:")
+            self.assertIn(model.PROMPT, term.screen())
+            term.type_text("가나 0")
+            term.type("Enter")
+            term.wait_for_last_line("궁수: 도적:")
+            term.type_text("0 0 0 0 0")
+            term.type("Enter")
+            term.wait_for_last_line(PAUSE)
+            self.assertIn("궁수: 가나 0", term.screen())
+            term.type("a")
+            self.assertEqual(term.wait_for_exit(), 0)
+            expected = model.full_output("가나 0\n0 0 0 0 0\n")
+            if WINDOWS:
+                expected = expected.replace("\n", "\r\n").encode("cp949")
+            else:
+                expected = expected.encode()
+            self.assertEqual(out.read_bytes(), expected)
 
 
 # Keys typed for group 0 (text, or tmux key names in a tuple), the line the
@@ -460,26 +484,6 @@ class line_editing(unittest.TestCase):
                     os.kill(self.planner_pid(term), getattr(signal, how))
                 self.assertEqual(term.wait_for_exit(), status)
                 self.assertEqual(term.before.read_text(), term.after.read_text())
-
-    def test_redirected_output_gets_the_plan_and_the_terminal_the_prompts(self):
-        # Nothing else shows the prompts and the final wait's message where
-        # the user types, so the terminal does; the file gets what it always got.
-        with tempfile.TemporaryDirectory() as d:
-            out = Path(d) / "plan.txt"
-            term = self.start(redirect=f"> {shlex.quote(str(out))}")
-            term.wait_for_last_line("궁수:")
-            self.assertIn(model.PROMPT, term.screen())
-            term.type_text("가나 0")
-            term.type("Enter")
-            term.wait_for_last_line("궁수: 도적:")
-            term.type_text("0 0 0 0 0")
-            term.type("Enter")
-            term.wait_for_last_line(PAUSE)
-            self.assertIn("궁수: 가나 0", term.screen())
-            term.type("a")
-            self.assertEqual(term.wait_for_exit(), 0)
-            self.assertEqual(out.read_bytes(),
-                             model.full_output("가나 0\n0 0 0 0 0\n").encode())
 
     def test_control_characters_in_a_name_are_shown_not_obeyed(self):
         with tempfile.TemporaryDirectory() as d:

@@ -106,17 +106,26 @@ struct console::state {
     const encoding_output_buf::codecvt_type* redirected_encoder = &cp949;
     bool stdout_is_console = false;
     terminal::output_to output = terminal::output_to::terminal;
+    // With the prompts redirected while the roster is typed: all they wrote
+    // since the console last showed it.
+    std::wstring shown;
     HANDLE roster_file = INVALID_HANDLE_VALUE;  // owned
 
     ~state() {
         if (roster_file != INVALID_HANDLE_VALUE) CloseHandle(roster_file);
     }
 
-    std::unique_ptr<encoding_output_buf> output_buf(HANDLE h) const {
+    // `prompts`: whether the prompts go to `h` while the roster is typed.
+    std::unique_ptr<encoding_output_buf> output_buf(HANDLE h, bool prompts) {
         if (is_console(h))
             return std::make_unique<encoding_output_buf>(
                 [h](const char* d, std::size_t n) { return write_console(h, d, n); }, utf16le);
         encoding_options options{/*crlf=*/true};
+        // Redirected, they would never reach the console the user types at.
+        if (prompts) {
+            options.current_line = &shown;
+            options.keep_line_breaks = true;
+        }
         // Code page 949 has syllables but no jamo.
         options.compose = redirected_encoder == &cp949;
         return std::make_unique<encoding_output_buf>(
@@ -149,13 +158,16 @@ void console::set_up(const command_line& command) {
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     s.stdout_is_console = is_console(out);
     // Where the prompts go, for the terminal to know whether they show.
-    const HANDLE prompts = prompts_on_stderr(command) ? GetStdHandle(STD_ERROR_HANDLE) : out;
+    const bool on_stderr = prompts_on_stderr(command);
+    const HANDLE prompts = on_stderr ? GetStdHandle(STD_ERROR_HANDLE) : out;
     const terminal::output_to output = is_console(prompts) ? terminal::output_to::terminal
                                        : GetFileType(prompts) == FILE_TYPE_PIPE
                                            ? terminal::output_to::pipe
                                            : terminal::output_to::file;
     s.output = output;
-    use_output(s.output_buf(out), s.output_buf(GetStdHandle(STD_ERROR_HANDLE)));
+    const bool typing = is_console(GetStdHandle(STD_INPUT_HANDLE)) && !command.roster_file;
+    use_output(s.output_buf(out, typing && !on_stderr),
+               s.output_buf(GetStdHandle(STD_ERROR_HANDLE), typing && on_stderr));
 
     // MinGW's C++ library has no named locales: the Korean numeric
     // conventions come from a facet of our own, and the blanks between
@@ -186,13 +198,14 @@ void console::set_up(const command_line& command) {
                                       : GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_DISK;
     if (source_ == roster_source::typed) {
         terminal* const term = terminal_.get();
-        use_input(std::make_unique<decoding_input_buf>(
-                      decoding_input_buf::char_reader([term](wchar_t* buffer, std::size_t size) {
-                          std::wstring shown;  // the console draws its own echo
-                          return term->read(buffer, size, shown);
-                      }),
-                      windows_console_rules, prompts_),
-                  korean);
+        std::wstring* const shown = &s.shown;
+        use_input(
+            std::make_unique<decoding_input_buf>(
+                decoding_input_buf::char_reader([term, shown](wchar_t* buffer, std::size_t size) {
+                    return term->read(buffer, size, *shown);
+                }),
+                windows_console_rules, prompts_),
+            korean);
     } else {
         use_input(redirected_input(source_ == roster_source::file ? s.roster_file
                                                                   : GetStdHandle(STD_INPUT_HANDLE),

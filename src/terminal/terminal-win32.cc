@@ -39,6 +39,26 @@ bool is_modifier_key(WORD key) {
 struct terminal::state {
     HANDLE input = nullptr;
     output_to output = output_to::terminal;
+    // The console's screen, for what redirected output does not put there.
+    HANDLE console_out = INVALID_HANDLE_VALUE;
+
+    ~state() {
+        if (console_out != INVALID_HANDLE_VALUE) CloseHandle(console_out);
+    }
+
+    void show(std::wstring_view text) {
+        if (console_out == INVALID_HANDLE_VALUE)
+            console_out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+        if (console_out == INVALID_HANDLE_VALUE) return;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t line_break = std::min(text.find(L'\n', at), text.size());
+            WriteConsoleW(console_out, text.data() + at, static_cast<DWORD>(line_break - at),
+                          nullptr, nullptr);
+            if (line_break < text.size()) WriteConsoleW(console_out, L"\r\n", 2, nullptr, nullptr);
+            at = line_break + 1;
+        }
+    }
 };
 
 std::unique_ptr<terminal> terminal::at_standard_input(output_to output) {
@@ -56,7 +76,13 @@ terminal::~terminal() = default;
 
 bool terminal::gives_characters() const { return true; }
 
-std::ptrdiff_t terminal::read(wchar_t* buffer, std::size_t size, std::wstring&) {
+std::ptrdiff_t terminal::read(wchar_t* buffer, std::size_t size, std::wstring& shown) {
+    // Output redirected away from the console (> file, | more): the prompts
+    // it holds are shown here, so the user never types blind.
+    if (state_->output != output_to::terminal && !shown.empty()) {
+        state_->show(shown);
+        shown.clear();
+    }
     DWORD got = 0;
     const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, 4096));
     if (ReadConsoleW(state_->input, buffer, chunk, &got, nullptr)) return got;
@@ -73,14 +99,8 @@ bool terminal::unused_input() const { return false; }
 void terminal::wait_for_key(std::wstring_view message) {
     const HANDLE in = state_->input;
     // With stdout redirected, the console still shows the message.
-    HANDLE console_out = INVALID_HANDLE_VALUE;
-    if (state_->output != output_to::terminal) {
-        console_out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-        if (console_out != INVALID_HANDLE_VALUE)
-            WriteConsoleW(console_out, message.data(), static_cast<DWORD>(message.size()), nullptr,
-                          nullptr);
-    }
+    const bool redirected = state_->output != output_to::terminal;
+    if (redirected) state_->show(message);
     if (!GetConsoleMode(in, &saved_input_mode)) return;
     waiting_input = in;
     SetConsoleCtrlHandler(restore_on_ctrl, TRUE);
@@ -97,8 +117,5 @@ void terminal::wait_for_key(std::wstring_view message) {
     }
     SetConsoleMode(in, saved_input_mode);
     SetConsoleCtrlHandler(restore_on_ctrl, FALSE);
-    if (console_out != INVALID_HANDLE_VALUE) {
-        WriteConsoleW(console_out, L"\r\n", 2, nullptr, nullptr);
-        CloseHandle(console_out);
-    }
+    if (redirected) state_->show(L"\n");
 }
