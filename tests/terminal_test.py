@@ -646,6 +646,35 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
                 self.assert_report_matches(lines, "가나 0\n0 0 0 0 0\n")
                 self.assert_waits_then_ends_on_a_key(term)
 
+    def test_a_roster_pasted_into_a_pipe_to_the_terminal_shows_each_prompt_once(self):
+        # tee passes the prompts on a moment after they are written: the
+        # editor neither draws them itself nor lets the lines run into them.
+        # Each of the many lines is a chance for the two to cross.
+        term = self.start(redirect="| tee /dev/null")
+        term.wait_for_last_line("궁수:")
+        names = [f"가{i}" for i in range(40)]
+        self.paste(term, "\n".join(names) + "\n0\n0 0 0 0 0\n")
+        screen = term.wait_for_last_line(PAUSE)
+        start = screen.index(model.PROMPT) + 1
+        rows = [f"궁수: {name}" for name in names + ["0"]] + ["도적: 0 0 0 0 0"]
+        self.assertEqual(screen[start:start + len(rows) + 1],
+                         rows + ["해적: 전사: 법사: 제논: 11월7일 (1일차)"])
+        self.assert_waits_then_ends_on_a_key(term)
+
+    def test_a_redrawn_line_keeps_the_prompts_a_pipe_brought(self):
+        # Ctrl-L draws the row again on a cleared screen: its prompts with it.
+        term = self.start(redirect="| cat")
+        term.wait_for_last_line("궁수:")
+        self.enter(term, "가 0", "궁수: 도적:")
+        term.type_text("나다")
+        term.wait_for_last_line("궁수: 도적: 나다")
+        term.type("C-l")
+        time.sleep(0.5)
+        term.wait_for_last_line("궁수: 도적: 나다")
+        lines = self.enter(term, " 0 0 0 0 0", PAUSE)
+        self.assert_report_matches(lines, "가 0\n나다 0 0 0 0 0\n")
+        self.assert_waits_then_ends_on_a_key(term)
+
     def test_a_pipe_that_keeps_the_plan_off_the_screen_still_shows_prompts_and_the_wait(self):
         # | grep shows only the lines it matches, never the prompts or the
         # wait's message: those are drawn on the terminal instead.
@@ -653,6 +682,7 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
             self.skipTest("the line editor of a POSIX terminal")
         term = self.start(redirect="| grep 20일")
         term.wait_for_last_line("궁수:")
+        self.assertIn(model.PROMPT, term.screen())
         self.enter(term, "가나 0", "궁수: 도적:")
         self.assertIn("궁수: 가나 0", term.screen())
         lines = self.enter(term, "0 0 0 0 0", PAUSE)

@@ -133,7 +133,7 @@ void console::set_up(const command_line& command) {
         return encoding_options{
             /*crlf=*/false, /*visible_controls=*/::isatty(fd) != 0,
             /*current_line=*/typing && prompts ? &s.shown : nullptr,
-            /*keep_line_breaks=*/prompts && output == terminal::output_to::file};
+            /*keep_line_breaks=*/prompts && output != terminal::output_to::terminal};
     };
     use_output(std::make_unique<encoding_output_buf>(
                    [](const char* d, std::size_t n) { return write_fd(STDOUT_FILENO, d, n); },

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,11 +18,13 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "platform/fd_io-posix.h"
 #include "terminal/key_decoder.h"
 #include "terminal/line_editor.h"
 #include "terminal/terminal.h"
+#include "text/clusters.h"
 #include "text/name_ctype.h"
 #include "text/unicode.h"
 
@@ -169,9 +172,33 @@ void drain(std::string* into) {
     }
 }
 
+// Where a cursor-position report (ESC [ row ; column R) starts in `bytes`,
+// with its column and length; npos when none is there whole.
+std::size_t find_position_report(const std::string& bytes, int& column, std::size_t& length) {
+    const auto digits_from = [&bytes](std::size_t at, int& value) {
+        std::size_t end = at;
+        value = 0;
+        while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9' && end - at < 6)
+            value = value * 10 + (bytes[end++] - '0');
+        return end;
+    };
+    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+         at = bytes.find("\x1b[", at + 1)) {
+        int row = 0;
+        const std::size_t row_end = digits_from(at + 2, row);
+        if (row_end == at + 2 || row_end >= bytes.size() || bytes[row_end] != ';') continue;
+        const std::size_t column_end = digits_from(row_end + 1, column);
+        if (column_end == row_end + 1 || column_end >= bytes.size() || bytes[column_end] != 'R')
+            continue;
+        length = column_end + 1 - at;
+        return at;
+    }
+    return std::string::npos;
+}
+
 // The cursor's column on the terminal (0 for the first), asked with the
-// cursor-position report; -1 when the terminal does not answer. Other keys
-// that arrive meanwhile go to `typed`.
+// cursor-position report; -1 when the terminal does not answer. Keys that
+// arrive meanwhile go to `typed`, every byte of them.
 int cursor_column(std::string& typed) {
     write_raw("\x1b[6n");
     std::string answer;
@@ -181,18 +208,50 @@ int cursor_column(std::string& typed) {
         const std::ptrdiff_t got = read_fd(STDIN_FILENO, buffer, sizeof buffer);
         if (got <= 0) break;
         answer.append(buffer, static_cast<std::size_t>(got));
-        const std::size_t start = answer.find("\x1b[");
-        const std::size_t end = answer.find('R', start == std::string::npos ? 0 : start);
-        if (start != std::string::npos && end != std::string::npos) {
-            int row = 0;
-            int col = 0;
-            const bool read = std::sscanf(answer.c_str() + start, "\x1b[%d;%dR", &row, &col) == 2;
-            typed += answer.substr(0, start) + answer.substr(end + 1);
-            return read ? col - 1 : -1;
+        int column = 0;
+        std::size_t length = 0;
+        const std::size_t at = find_position_report(answer, column, length);
+        if (at != std::string::npos) {
+            typed += answer.erase(at, length);
+            return column - 1;
         }
     }
     typed += answer;
     return -1;
+}
+
+// Whether every pipe that standard output and standard error write to has
+// been read by its reader, waiting up to a second for that: what the
+// reader passes on to the terminal (| tee) is then there or on its way.
+void wait_for_pipes_read() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (;;) {
+        bool unread = false;
+        for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+            struct stat about {};
+            int waiting = 0;
+            unread = unread || (::fstat(fd, &about) == 0 && S_ISFIFO(about.st_mode) &&
+                                ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0);
+        }
+        if (!unread || std::chrono::steady_clock::now() >= until) return;
+        // A reader that is waiting takes it at once: look again soon, as a
+        // long paste comes here once a line.
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
+// The cursor's column once what the pipes carry has reached the terminal:
+// asked again (for up to 300 ms) until it is `expected`, where a reader
+// that passes the row on puts it. -1 when the terminal does not answer.
+int column_after_pipes(int expected, std::string& typed) {
+    wait_for_pipes_read();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    for (;;) {
+        const int column = cursor_column(typed);
+        if (column == expected || column < 0 || std::chrono::steady_clock::now() >= until)
+            return column;
+        ::poll(nullptr, 0, 10);
+    }
 }
 
 // The line editor where it can draw: a terminal that takes escape sequences.
@@ -226,6 +285,9 @@ bool holds_text(const std::string& bytes) {
 
 struct terminal::state {
     output_to output = output_to::terminal;
+    // Whether a pipe that stdout writes to shows on the terminal (| tee) or
+    // not (| grep), found out at the first line or the final wait.
+    enum class reach { unknown, yes, no } pipe_reaches = reach::unknown;
     std::unique_ptr<line_editor> editor;
     bool editing = false;       // the terminal is in the editor's mode
     bool typing_ended = false;  // Ctrl-D, the end of input or a failed read
@@ -288,46 +350,54 @@ struct terminal::state {
         leave_terminal_mode(saved_actions);
     }
 
+    // Whether the pipe shows what was written: the cursor stands after
+    // `row`, the text written on it, once the pipe's reader has passed it on;
+    // at the row's start when it does not (| grep). A terminal that does not
+    // answer is taken to show it. Keys that come meanwhile go to `keys`.
+    static reach find_pipe_reach(std::wstring_view row, std::string& keys) {
+        const int expected = display_width(row) % columns();
+        const int column = column_after_pipes(expected, keys);
+        return column == 0 && expected != 0 ? reach::no : reach::yes;
+    }
+
     // Starts the editor on a line after what stdout has put on the row.
     void start_line(std::wstring_view shown) {
-        switch (output) {
-            case output_to::terminal:
-                editor->start(u32_from_wide(shown));
-                break;
-            case output_to::file: {
-                // Nothing else shows what stdout wrote since the last line:
-                // its whole lines first, then the row's prompts with the line.
-                const std::size_t line_break = shown.rfind(L'\n');
-                if (line_break != std::wstring_view::npos) {
-                    std::string lines = utf8_from_wide(shown.substr(0, line_break + 1));
-                    for (std::size_t at = lines.find('\n'); at != std::string::npos;
-                         at = lines.find('\n', at + 2))
-                        lines.insert(at, 1, '\r');
-                    echo(lines);
-                    shown.remove_prefix(line_break + 1);
-                }
-                editor->start(u32_from_wide(shown), /*prefix_shown=*/false);
-                break;
+        const std::size_t line_break = shown.rfind(L'\n');
+        const std::wstring_view row =
+            line_break == std::wstring_view::npos ? shown : shown.substr(line_break + 1);
+        if (output == output_to::pipe && pipe_reaches == reach::unknown)
+            pipe_reaches = find_pipe_reach(row, typed);
+        if (output == output_to::terminal) {
+            editor->start(u32_from_wide(shown));
+        } else if (output == output_to::file || pipe_reaches == reach::no) {
+            // Nothing else shows what stdout wrote since the last line:
+            // its whole lines first, then the row's prompts with the line.
+            if (line_break != std::wstring_view::npos) {
+                std::string lines = utf8_from_wide(shown.substr(0, line_break + 1));
+                for (std::size_t at = lines.find('\n'); at != std::string::npos;
+                     at = lines.find('\n', at + 2))
+                    lines.insert(at, 1, '\r');
+                echo(lines);
             }
-            case output_to::pipe: {
-                // The pipe may bring the prompts to the terminal a moment
-                // later (| tee): what is on the row then is not drawn over.
-                // Lines already typed or pasted follow without the question.
-                int column = 0;
-                if (typed.empty() && !input_within(0)) {
-                    ::poll(nullptr, 0, 50);
-                    column = cursor_column(typed);
-                }
-                if (column > 0) {
-                    editor->start_after(column);
-                } else if (column == 0) {
-                    // Nothing on the row: the pipe does not reach the
-                    // terminal (| grep), so the prompts are drawn here.
-                    editor->start(u32_from_wide(shown), /*prefix_shown=*/false);
-                } else {
-                    editor->start(u32_from_wide(shown));
-                }
-                break;
+            editor->start(u32_from_wide(row), /*prefix_shown=*/false);
+        } else {
+            // The pipe brings the row to the terminal, perhaps a moment
+            // later (| tee): the editor starts after it once it is there.
+            // Lines typed or pasted ahead follow without the question.
+            int column = -1;
+            if (!row.empty() && typed.empty() && !input_within(0)) {
+                const int expected = display_width(row) % columns();
+                column = column_after_pipes(expected, typed);
+                if (column == expected) column = -1;
+            } else {
+                wait_for_pipes_read();
+            }
+            // Where the row is known to be on the screen, the editor can
+            // draw it again (Ctrl-L, back from a stop).
+            if (column > 0) {
+                editor->start_after(column);
+            } else {
+                editor->start(u32_from_wide(row));
             }
         }
     }
@@ -452,14 +522,15 @@ void terminal::wait_for_key(std::wstring_view message) {
     // TCSAFLUSH drops what was typed ahead, such as a stray Enter.
     if (!enter_terminal_mode(user, mode, TCSAFLUSH, s.saved_actions)) return;
     // With stdout elsewhere, nothing else shows the message where the key
-    // is pressed. A pipe shows it itself if it reaches the terminal (| tee);
-    // one that does not (| grep) leaves the cursor at the row's start.
-    bool echo_message = s.output == output_to::file;
-    if (s.output == output_to::pipe) {
-        ::poll(nullptr, 0, 50);
+    // is pressed. A pipe shows it itself if it reaches the terminal (| tee).
+    if (s.output == output_to::pipe && s.pipe_reaches == state::reach::unknown) {
+        const std::size_t line_break = message.rfind(L'\n');
         std::string typed_meanwhile;  // keys before the wait do not count
-        echo_message = cursor_column(typed_meanwhile) == 0;
+        s.pipe_reaches = state::find_pipe_reach(
+            line_break == std::wstring_view::npos ? message : message.substr(line_break + 1),
+            typed_meanwhile);
     }
+    const bool echo_message = s.output == output_to::file || s.pipe_reaches == state::reach::no;
     if (echo_message) state::echo(shown);
     for (;;) {
         if (continued) {
