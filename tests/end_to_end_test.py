@@ -466,9 +466,11 @@ class views(unittest.TestCase):
         self.assertEqual(lines[listed - 1], f"총점 : {total:,}")
         shortened = {}
         for line in lines[listed + 1:]:
-            short, full = line.strip().split(" = ")
-            self.assertTrue(short.endswith("…") and full.startswith(short[:-1]), line)
-            shortened[short] = full
+            shorts, full = line.strip().split(" = ")
+            self.assertNotIn(full, shortened.values(), "a name listed twice")
+            for short in shorts.split(", "):
+                self.assertTrue(short.endswith("…") and full.startswith(short[:-1]), line)
+                shortened[short] = full
         for k in range(9):
             cells = lines[1 + k].split()[1:]
             for cell, (_, slots, _) in zip(cells, columns):

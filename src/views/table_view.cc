@@ -60,8 +60,9 @@ void print_table(std::wostream& out, const period_plan& period, int columns) {
     }
     const int labels = label_width();
 
-    // Each shortening with its name, in the order they first show.
-    std::vector<std::pair<std::wstring, std::wstring_view>> cut;
+    // Each name shortened, in the order they first show, with the forms it
+    // took (a name in columns of two widths has two).
+    std::vector<std::pair<std::wstring_view, std::vector<std::wstring>>> cut;
     // One block of the table: the columns [first, last), each with its
     // width, under the row labels.
     const auto write_block = [&](std::size_t first, std::size_t last) {
@@ -86,9 +87,13 @@ void print_table(std::wostream& out, const period_plan& period, int columns) {
                 const std::wstring_view slot = plan_of_column(period, c).slots[k];
                 std::wstring cell = shortened(slot, width);
                 if (cell != slot) {
-                    std::pair<std::wstring, std::wstring_view> shortening{cell, slot};
-                    if (std::find(cut.begin(), cut.end(), shortening) == cut.end())
-                        cut.emplace_back(std::move(shortening));
+                    auto name = std::find_if(cut.begin(), cut.end(), [&](const auto& entry) {
+                        return entry.first == slot;
+                    });
+                    if (name == cut.end()) name = cut.insert(cut.end(), {slot, {}});
+                    if (std::find(name->second.begin(), name->second.end(), cell) ==
+                        name->second.end())
+                        name->second.push_back(cell);
                 }
                 return cell;
             });
@@ -119,7 +124,11 @@ void print_table(std::wostream& out, const period_plan& period, int columns) {
 
     if (!cut.empty()) {
         out << shortened_names_heading << L'\n';
-        for (const auto& [shown, name] : cut) out << L"  " << shown << L" = " << name << L'\n';
+        for (const auto& [name, forms] : cut) {
+            out << L"  ";
+            for (std::size_t i = 0; i < forms.size(); ++i) out << (i > 0 ? L", " : L"") << forms[i];
+            out << L" = " << name << L'\n';
+        }
     }
     out << std::flush;
 }

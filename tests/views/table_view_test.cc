@@ -46,19 +46,26 @@ TEST(print_table, fits_the_width_and_lists_each_shortened_name) {
         ASSERT_GT(lines.size(), 12u) << columns;
         EXPECT_LE(widest(lines, 11), columns);
         EXPECT_EQ(lines[12], L"줄여 쓴 이름:");
+        std::vector<std::wstring> listed;
         for (std::size_t i = 13; i < lines.size(); ++i) {
             const std::wstring& line = lines[i];
             const std::size_t equals = line.find(L" = ");
             ASSERT_NE(equals, std::wstring::npos) << line;
-            const std::wstring shown = line.substr(2, equals - 2);
             const std::wstring full = line.substr(equals + 3);
-            // The shortened form is the name's start and an ellipsis, and shows in the table.
-            EXPECT_EQ(shown.back(), L'…');
-            EXPECT_EQ(full.rfind(shown.substr(0, shown.size() - 1), 0), 0u) << line;
-            const bool in_table = std::any_of(
-                lines.begin() + 1, lines.begin() + 10,
-                [&](const std::wstring& row) { return row.find(shown) != std::wstring::npos; });
-            EXPECT_TRUE(in_table) << line;
+            // Each name once, with every form it takes in the table.
+            EXPECT_EQ(std::count(listed.begin(), listed.end(), full), 0) << line;
+            listed.push_back(full);
+            std::wistringstream forms(line.substr(2, equals - 2));
+            for (std::wstring shown; std::getline(forms, shown, L',');) {
+                if (shown.front() == L' ') shown.erase(0, 1);
+                // The name's start and an ellipsis, and it shows in the table.
+                EXPECT_EQ(shown.back(), L'…');
+                EXPECT_EQ(full.rfind(shown.substr(0, shown.size() - 1), 0), 0u) << line;
+                const bool in_table = std::any_of(
+                    lines.begin() + 1, lines.begin() + 10,
+                    [&](const std::wstring& row) { return row.find(shown) != std::wstring::npos; });
+                EXPECT_TRUE(in_table) << line;
+            }
         }
         EXPECT_EQ(lines[1].rfind(L"레범몬300", 0), 0u);
     }
