@@ -307,6 +307,15 @@ class terminal_runs(unittest.TestCase):
         self.assert_report_matches(lines, "가나 다라\n")
         self.assert_waits_then_ends_on_a_key(term)
 
+    def test_a_paste_past_the_last_0_is_noted_and_is_not_the_key(self):
+        # Also at the Windows console, whose next reader would be the shell.
+        term = self.start()
+        term.wait_for_last_line("궁수:")
+        line_editing.paste(self, term, "가 0 0 0 0 0 0\n나머지 줄\n더\n")
+        lines = term.wait_for_last_line(PAUSE)
+        self.assertTrue(any("쓰지 않았습니다" in line for line in lines), lines)
+        self.assert_waits_then_ends_on_a_key(term)
+
     def test_redirected_output_gets_the_plan_and_the_terminal_the_prompts(self):
         # Nothing else shows the prompts and the final wait's message where
         # the user types, so the terminal (the console) does; the file gets
@@ -626,14 +635,6 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
 
     def test_a_10000_line_paste_at_the_final_wait_leaves_nothing_for_the_shell(self):
         self.final_wait_paste(10000)
-
-    def test_a_paste_past_the_last_0_is_noted_and_is_not_the_key(self):
-        term = self.start()
-        term.wait_for_last_line("궁수:")
-        self.paste(term, "가 0 0 0 0 0 0\n나머지 줄\n더\n")
-        lines = term.wait_for_last_line(PAUSE)
-        self.assertTrue(any("쓰지 않았습니다" in line for line in lines), lines)
-        self.assert_waits_then_ends_on_a_key(term)
 
     def test_piped_stdout_keeps_the_prompts_on_the_screen(self):
         for pipe in ("| cat", "| tee /dev/null"):

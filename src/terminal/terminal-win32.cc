@@ -3,8 +3,14 @@
 // final wait.
 #include "platform/handles-win32.h"
 #include "terminal/terminal.h"
+#include "text/name_ctype.h"
 
 namespace {
+
+// How long the console must be quiet before what came with the last line
+// (the rest of a paste) is taken to be all of it, and the longest it is read.
+constexpr DWORD quiet_milliseconds = 100;
+constexpr ULONGLONG longest_drain_milliseconds = 10000;
 
 // The console control handler reaches these, so they live at file scope:
 // the input whose mode the final wait changed, and the mode to give back.
@@ -39,6 +45,8 @@ bool is_modifier_key(WORD key) {
 struct terminal::state {
     HANDLE input = nullptr;
     output_to output = output_to::terminal;
+    bool unused_input = false;  // keys past the roster held more than blanks
+    bool typing_ended = false;
     // The console's screen, for what redirected output does not put there.
     HANDLE console_out = INVALID_HANDLE_VALUE;
 
@@ -91,10 +99,31 @@ std::ptrdiff_t terminal::read(wchar_t* buffer, std::size_t size, std::wstring& s
 }
 
 // The console edits and echoes its own lines; what it holds past the last
-// line read is flushed at the final wait.
-void terminal::end_typing() {}
+// line read (the rest of a paste) is not for the shell that reads the
+// console next. It is read away once the console has been quiet for a
+// moment, and noted when it held more than blanks.
+void terminal::end_typing() {
+    if (state_->typing_ended) return;
+    state_->typing_ended = true;
+    const HANDLE in = state_->input;
+    const ULONGLONG until = GetTickCount64() + longest_drain_milliseconds;
+    while (GetTickCount64() < until &&
+           WaitForSingleObject(in, quiet_milliseconds) == WAIT_OBJECT_0) {
+        INPUT_RECORD records[256];
+        DWORD got = 0;
+        if (!ReadConsoleInputW(in, records, static_cast<DWORD>(std::size(records)), &got) ||
+            got == 0)
+            break;
+        for (DWORD i = 0; i < got; ++i) {
+            const KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
+            if (records[i].EventType == KEY_EVENT && key.bKeyDown && key.uChar.UnicodeChar != 0 &&
+                !is_name_separator(key.uChar.UnicodeChar))
+                state_->unused_input = true;
+        }
+    }
+}
 
-bool terminal::unused_input() const { return false; }
+bool terminal::unused_input() const { return state_->unused_input; }
 
 void terminal::wait_for_key(std::wstring_view message) {
     const HANDLE in = state_->input;
