@@ -204,7 +204,7 @@ int cursor_column(std::string& typed) {
     std::string answer;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (std::chrono::steady_clock::now() < until && input_within(50)) {
-        char buffer[256];
+        char buffer[4096];  // a paste may come before the answer
         const std::ptrdiff_t got = read_fd(STDIN_FILENO, buffer, sizeof buffer);
         if (got <= 0) break;
         answer.append(buffer, static_cast<std::size_t>(got));
@@ -288,6 +288,7 @@ struct terminal::state {
     // Whether a pipe that stdout writes to shows on the terminal (| tee) or
     // not (| grep), found out at the first line or the final wait.
     enum class reach { unknown, yes, no } pipe_reaches = reach::unknown;
+    bool cursor_answers = true;  // the terminal answers a cursor-position request
     std::unique_ptr<line_editor> editor;
     bool editing = false;       // the terminal is in the editor's mode
     bool typing_ended = false;  // Ctrl-D, the end of input or a failed read
@@ -354,9 +355,10 @@ struct terminal::state {
     // `row`, the text written on it, once the pipe's reader has passed it on;
     // at the row's start when it does not (| grep). A terminal that does not
     // answer is taken to show it. Keys that come meanwhile go to `keys`.
-    static reach find_pipe_reach(std::wstring_view row, std::string& keys) {
+    reach find_pipe_reach(std::wstring_view row, std::string& keys) {
         const int expected = display_width(row) % columns();
         const int column = column_after_pipes(expected, keys);
+        cursor_answers = column >= 0;
         return column == 0 && expected != 0 ? reach::no : reach::yes;
     }
 
@@ -381,13 +383,14 @@ struct terminal::state {
             }
             editor->start(u32_from_wide(row), /*prefix_shown=*/false);
         } else {
-            // The pipe brings the row to the terminal, perhaps a moment
-            // later (| tee): the editor starts after it once it is there.
-            // Lines typed or pasted ahead follow without the question.
+            // The pipe brings the row to the terminal a moment later
+            // (| tee reads it, then writes it): the editor starts once it is
+            // there, also for lines pasted ahead, or they would run into it.
             int column = -1;
-            if (!row.empty() && typed.empty() && !input_within(0)) {
+            if (!row.empty() && cursor_answers) {
                 const int expected = display_width(row) % columns();
                 column = column_after_pipes(expected, typed);
+                cursor_answers = column >= 0;
                 if (column == expected) column = -1;
             } else {
                 wait_for_pipes_read();
@@ -526,7 +529,7 @@ void terminal::wait_for_key(std::wstring_view message) {
     if (s.output == output_to::pipe && s.pipe_reaches == state::reach::unknown) {
         const std::size_t line_break = message.rfind(L'\n');
         std::string typed_meanwhile;  // keys before the wait do not count
-        s.pipe_reaches = state::find_pipe_reach(
+        s.pipe_reaches = s.find_pipe_reach(
             line_break == std::wstring_view::npos ? message : message.substr(line_break + 1),
             typed_meanwhile);
     }
