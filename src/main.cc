@@ -113,6 +113,9 @@ int run(console& con, const command_line& command, bool& reading) {
     roster names;
     reading = true;
     const std::int32_t name_count = read_roster(names, con.in(), con.prompts());
+    // Prompts on a stream of their own (--csv typed, on stderr) end their
+    // last row there: the shell's prompt or a note must not run into it.
+    if (&con.prompts() != &con.out()) con.prompts() << std::endl;
     const input_status input = con.input_outcome();
     const period_plan period = plan_period(names, name_count);
     std::set<std::wstring_view> not_shown;

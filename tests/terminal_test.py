@@ -722,8 +722,8 @@ LONG_NAMES = ("가나다라마바사아자차카타파하 궁수의아주긴이�
 
 
 class views_at_the_terminal(unittest.TestCase):
-    def start(self, width=80, redirect="", args=""):
-        term = terminal(width, redirect=f"{args} {redirect}")
+    def start(self, width=80, redirect="", args="", **more):
+        term = terminal(width, redirect=f"{args} {redirect}", **more)
         self.addCleanup(term.close)
         return term
 
@@ -758,7 +758,8 @@ class views_at_the_terminal(unittest.TestCase):
     def test_csv_typed_asks_on_the_terminal_and_writes_only_the_file(self):
         with tempfile.TemporaryDirectory() as d:
             out = Path(d) / "plan.csv"
-            term = self.start(args="--csv", redirect=f"> {shlex.quote(str(out))}")
+            term = self.start(args="--csv", redirect=f"> {shlex.quote(str(out))}",
+                              post="echo AFTER")
             lines = term.wait_for_last_line("궁수:")
             self.assertIn(model.PROMPT, lines)
             term.type_text("활쟁이 =1+1 0")
@@ -766,11 +767,15 @@ class views_at_the_terminal(unittest.TestCase):
             # The line editor drew the typing after the prompts stderr wrote.
             term.wait_for_last_line("궁수: 궁수: 도적:")
             self.assertIn("궁수: 활쟁이 =1+1 0", term.screen())
-            term.type_text("0 0 0 0 0")
+            term.type_text("0 0 0 0 제논일 0")
             term.type("Enter")
             self.assertEqual(term.wait_for_exit(), 0)  # no final wait
-            self.assertFalse(any(PAUSE in line for line in term.screen()))
-            self.assertEqual(out.read_bytes(), model.csv_bytes("활쟁이 =1+1 0\n0 0 0 0 0\n"))
+            screen = term.wait_for("what runs next", lambda lines: "AFTER" in lines)
+            self.assertFalse(any(PAUSE in line for line in screen))
+            # The prompts written after the last Enter end their row.
+            self.assertEqual(screen[screen.index("AFTER") - 1], "해적: 전사: 법사: 제논: 제논:")
+            self.assertEqual(out.read_bytes(),
+                             model.csv_bytes("활쟁이 =1+1 0\n0 0 0 0 제논일 0\n"))
 
 
     def test_csv_at_the_terminal_is_shown_as_text(self):
