@@ -11,11 +11,7 @@ void print_day(std::wostream& out, int day, const day_plan& plan, std::int32_t t
 }
 
 std::int32_t print_period(std::wostream& out, const period_plan& period) {
-    std::int32_t total_score = 0;
-    int day = first_day;
-    for (const day_plan& plan : period.days) {
-        total_score += plan.score;
-        print_day(out, day++, plan, total_score);
-    }
-    return total_score;
+    for (std::size_t i = 0; i < period_days; ++i)
+        print_day(out, first_day + static_cast<int>(i), period.days[i], period.totals[i]);
+    return period.total();
 }

@@ -9,10 +9,14 @@
 #include "core/roster.h"
 #include "core/tables.h"
 
-// days[i] is the plan of day first_day + i. Its slots view names in the
-// roster it was planned from, which must outlive it.
+// days[i] is the plan of day first_day + i, totals[i] the running total of
+// the scores through that day. Its slots view names in the roster it was
+// planned from, which must outlive it.
 struct period_plan {
     std::array<day_plan, period_days> days;
+    std::array<std::int32_t, period_days> totals;
+
+    std::int32_t total() const { return totals.back(); }
 };
 
 period_plan plan_period(const roster& names, std::int32_t name_count);

@@ -14,12 +14,6 @@ namespace {
 // Its text is never shown: only that it is one more entry counts.
 constexpr std::wstring_view extra_name = L"+";
 
-std::int32_t period_total(const period_plan& period) {
-    std::int32_t total = 0;
-    for (const day_plan& day : period.days) total += day.score;
-    return total;
-}
-
 }  // namespace
 
 std::vector<extra_character> extra_character_gains(const roster& names, std::int32_t name_count,
@@ -30,7 +24,7 @@ std::vector<extra_character> extra_character_gains(const roster& names, std::int
     for (std::size_t g = 0; g < job_group_count; ++g) {
         roster more = names;
         more[g].push_back(extra_name);
-        const std::int32_t with = period_total(plan_period(more, name_count + 1));
+        const std::int32_t with = plan_period(more, name_count + 1).total();
         gains.push_back({g, with, with - total});
     }
     std::stable_sort(
@@ -41,7 +35,7 @@ std::vector<extra_character> extra_character_gains(const roster& names, std::int
 
 void print_advice(std::wostream& out, const roster& names, std::int32_t name_count,
                   const period_plan& period) {
-    const std::int32_t total = period_total(period);
+    const std::int32_t total = period.total();
     // A row of its own, after what the prompts left.
     out << L'\n' << current_total_label << total << L'\n';
     for (const extra_character& extra : extra_character_gains(names, name_count, total)) {

@@ -1,7 +1,6 @@
 #include "views/csv_view.h"
 
 #include <cstddef>
-#include <cstdint>
 
 #include "core/tables.h"
 #include "messages.h"
@@ -33,16 +32,15 @@ std::wstring csv_text(const period_plan& period) {
     std::wstring text = csv_field(csv_date_header) + L',' + csv_field(csv_day_number_header);
     for (std::size_t k = 0; k < mission_count; ++k) text += L',' + csv_field(mission_name(k));
     text += L',' + csv_field(csv_score_header) + L',' + csv_field(csv_total_header) + L'\n';
-    std::int32_t total = 0;
     for (std::size_t i = 0; i < period.days.size(); ++i) {
         const day_plan& day = period.days[i];
-        total += day.score;
         text +=
             csv_field(std::wstring(month_label) + std::to_wstring(first_day + static_cast<int>(i)) +
                       std::wstring(day_suffix));
         text += L',' + std::to_wstring(i + 1);
         for (const std::wstring_view slot : day.slots) text += L',' + csv_field(slot);
-        text += L',' + std::to_wstring(day.score) + L',' + std::to_wstring(total) + L'\n';
+        text +=
+            L',' + std::to_wstring(day.score) + L',' + std::to_wstring(period.totals[i]) + L'\n';
     }
     return text;
 }

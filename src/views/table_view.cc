@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,9 +117,7 @@ void print_table(std::wostream& out, const period_plan& period, int columns) {
         first = last;
     }
 
-    std::int32_t total = 0;
-    for (const day_plan& day : period.days) total += day.score;
-    out << period_total_label << total << L'\n';
+    out << period_total_label << period.total() << L'\n';
 
     if (!cut.empty()) {
         out << shortened_names_heading << L'\n';
