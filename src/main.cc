@@ -79,6 +79,10 @@ bool print_view(console& con, const command_line& command, int day, const roster
 // `reading` is set once roster entry begins: memory that runs out before
 // is not the names' doing.
 int run(console& con, const command_line& command, bool& reading) {
+    const auto fail = [&con](const failure& f) {
+        con.report(message(f, con.platform()));
+        return exit_status(f);
+    };
     switch (command.what) {
         case command_line::action::help:
             con.out() << usage_text << std::flush;
@@ -86,36 +90,24 @@ int run(console& con, const command_line& command, bool& reading) {
         case command_line::action::version:
             con.out() << version_text(MISSION_PLANNER_VERSION) << std::endl;
             return con.out() ? exit_success : exit_failure;
-        case command_line::action::usage_error: {
-            const failure f = usage_error{command.problem, command.offending};
-            con.report(message(f, con.platform()));
-            return exit_status(f);
-        }
+        case command_line::action::usage_error:
+            return fail(usage_error{command.problem, command.offending});
         case command_line::action::plan:
             break;
     }
-    if (const std::optional<failure>& f = con.setup_failure()) {
-        con.report(message(*f, con.platform()));
-        return exit_status(*f);
-    }
+    if (const std::optional<failure>& f = con.setup_failure()) return fail(*f);
     int day = command.day;
     if (command.shown == view::today) {
         // Before roster entry: nobody types a roster for a day there is not.
         const calendar_date today = console::today();
-        if (!in_period(today)) {
-            const failure f = outside_period{today};
-            con.report(message(f, con.platform()));
-            return exit_status(f);
-        }
+        if (!in_period(today)) return fail(outside_period{today});
         day = today.day;
     }
 
     roster names;
     reading = true;
     const std::int32_t name_count = read_roster(names, con.in(), con.prompts());
-    // Prompts on a stream of their own (--csv typed, on stderr) end their
-    // last row there: the shell's prompt or a note must not run into it.
-    if (&con.prompts() != &con.out()) con.prompts() << std::endl;
+    con.end_prompts();
     const input_status input = con.input_outcome();
     const period_plan period = plan_period(names, name_count);
     std::set<std::wstring_view> not_shown;

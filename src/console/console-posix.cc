@@ -85,8 +85,6 @@ bool korean_locale_missing() {
     return true;
 }
 
-constexpr int default_columns = 80;
-
 // Where the prompts' stream goes, for the terminal to know whether they show.
 terminal::output_to output_kind(int fd) {
     if (::isatty(fd) != 0) return terminal::output_to::terminal;

@@ -283,7 +283,6 @@ bool console::write_bytes(std::string_view bytes) {
 bool console::output_is_terminal() const { return state_->stdout_is_console; }
 
 int console::output_columns() const {
-    constexpr int default_columns = 80;
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!state_->stdout_is_console ||
         GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info) == 0)

@@ -43,6 +43,10 @@ void console::choose_prompts(const command_line& command) {
     prompts_ = discard_.get();
 }
 
+void console::end_prompts() {
+    if (prompts_ != &out()) *prompts_ << std::endl;
+}
+
 void console::use_output(std::unique_ptr<encoding_output_buf> out,
                          std::unique_ptr<encoding_output_buf> err) {
     out_buf_ = std::move(out);

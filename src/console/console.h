@@ -61,6 +61,10 @@ public:
     // stdout is a file of its own (--csv) err() when the roster is typed,
     // and nowhere when it is not (nobody reads them).
     std::wostream& prompts() { return *prompts_; }
+    // After roster entry: prompts on a stream of their own (--csv typed, on
+    // stderr) end their last row, so the shell's prompt or a note does not
+    // run into it. The report follows the prompts on stdout directly.
+    void end_prompts();
 
     // Writes `bytes` to stdout as they are, after what out() holds: a file
     // that must be the same bytes on every platform. False when that failed.
@@ -68,7 +72,8 @@ public:
     // Whether stdout is a terminal (a console), where a person reads it.
     bool output_is_terminal() const;
     // How many columns a line written to stdout may take: the terminal's
-    // width, or 80 when stdout is not a terminal.
+    // width, or default_columns when stdout is not a terminal.
+    static constexpr int default_columns = 80;
     int output_columns() const;
     // Today's date in local time.
     static calendar_date today();

@@ -254,6 +254,12 @@ int column_after_pipes(int expected, std::string& typed) {
     }
 }
 
+// What of `text` stands on its last row: all after its last line break.
+std::wstring_view last_row(std::wstring_view text) {
+    const std::size_t line_break = text.rfind(L'\n');
+    return line_break == std::wstring_view::npos ? text : text.substr(line_break + 1);
+}
+
 // The line editor where it can draw: a terminal that takes escape sequences.
 bool can_draw() {
     const char* term = std::getenv("TERM");
@@ -351,22 +357,30 @@ struct terminal::state {
         leave_terminal_mode(saved_actions);
     }
 
-    // Whether the pipe shows what was written: the cursor stands after
-    // `row`, the text written on it, once the pipe's reader has passed it on;
-    // at the row's start when it does not (| grep). A terminal that does not
-    // answer is taken to show it. Keys that come meanwhile go to `keys`.
-    reach find_pipe_reach(std::wstring_view row, std::string& keys) {
-        const int expected = display_width(row) % columns();
+    // The column the cursor stands at once `row`, the text written on the
+    // current row, is on the terminal.
+    static int column_after(std::wstring_view row) { return display_width(row) % columns(); }
+
+    // column_after_pipes; a terminal that does not answer is not asked again.
+    int ask_column(int expected, std::string& keys) {
         const int column = column_after_pipes(expected, keys);
         cursor_answers = column >= 0;
+        return column;
+    }
+
+    // Whether the pipe shows what was written: the cursor stands after the
+    // row once the pipe's reader has passed it on; at the row's start when
+    // it does not (| grep). A terminal that does not answer is taken to
+    // show it.
+    reach find_pipe_reach(std::wstring_view row, std::string& keys) {
+        const int expected = column_after(row);
+        const int column = ask_column(expected, keys);
         return column == 0 && expected != 0 ? reach::no : reach::yes;
     }
 
     // Starts the editor on a line after what stdout has put on the row.
     void start_line(std::wstring_view shown) {
-        const std::size_t line_break = shown.rfind(L'\n');
-        const std::wstring_view row =
-            line_break == std::wstring_view::npos ? shown : shown.substr(line_break + 1);
+        const std::wstring_view row = last_row(shown);
         if (output == output_to::pipe && pipe_reaches == reach::unknown)
             pipe_reaches = find_pipe_reach(row, typed);
         if (output == output_to::terminal) {
@@ -374,8 +388,8 @@ struct terminal::state {
         } else if (output == output_to::file || pipe_reaches == reach::no) {
             // Nothing else shows what stdout wrote since the last line:
             // its whole lines first, then the row's prompts with the line.
-            if (line_break != std::wstring_view::npos) {
-                std::string lines = utf8_from_wide(shown.substr(0, line_break + 1));
+            if (row.size() < shown.size()) {
+                std::string lines = utf8_from_wide(shown.substr(0, shown.size() - row.size()));
                 for (std::size_t at = lines.find('\n'); at != std::string::npos;
                      at = lines.find('\n', at + 2))
                     lines.insert(at, 1, '\r');
@@ -388,9 +402,8 @@ struct terminal::state {
             // there, also for lines pasted ahead, or they would run into it.
             int column = -1;
             if (!row.empty() && cursor_answers) {
-                const int expected = display_width(row) % columns();
-                column = column_after_pipes(expected, typed);
-                cursor_answers = column >= 0;
+                const int expected = column_after(row);
+                column = ask_column(expected, typed);
                 if (column == expected) column = -1;
             } else {
                 wait_for_pipes_read();
@@ -527,11 +540,8 @@ void terminal::wait_for_key(std::wstring_view message) {
     // With stdout elsewhere, nothing else shows the message where the key
     // is pressed. A pipe shows it itself if it reaches the terminal (| tee).
     if (s.output == output_to::pipe && s.pipe_reaches == state::reach::unknown) {
-        const std::size_t line_break = message.rfind(L'\n');
         std::string typed_meanwhile;  // keys before the wait do not count
-        s.pipe_reaches = s.find_pipe_reach(
-            line_break == std::wstring_view::npos ? message : message.substr(line_break + 1),
-            typed_meanwhile);
+        s.pipe_reaches = s.find_pipe_reach(last_row(message), typed_meanwhile);
     }
     const bool echo_message = s.output == output_to::file || s.pipe_reaches == state::reach::no;
     if (echo_message) state::echo(shown);

@@ -44,7 +44,8 @@ inline constexpr decoding_rules windows_console_rules{text_encoding::utf16le, fa
 // cmd /u and iconv -t UTF-16LE write it); otherwise UTF-8,
 // or, by the rules, code page 949 when that makes the more plausible
 // roster: decided on the whole first line with a byte past ASCII (its
-// start included, however it arrived), or 64 KiB of it.
+// start included, however it arrived), or 64 KiB of it, with what of the
+// lines after it is on hand by then.
 //
 // Why not the standard file buffer: it cannot tell "the bytes were not
 // text" from "the input ended", and the stream's tie flushes the prompt
