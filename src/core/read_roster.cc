@@ -125,17 +125,22 @@ std::int32_t read_names(roster& names, std::wistream& in, std::wostream& out) {
     return count;
 }
 
+// From a handler of memory or room running out: told as one name too long
+// when that name is why, else as it was.
+[[noreturn]] void rethrow_as_what_ran_out(const roster& names) {
+    if (one_name_too_long(names)) throw name_too_long();
+    throw;
+}
+
 }  // namespace
 
 std::int32_t read_roster(roster& names, std::wistream& in, std::wostream& out) {
     try {
         return read_names(names, in, out);
     } catch (const std::bad_alloc&) {
-        if (one_name_too_long(names)) throw name_too_long();
-        throw;
+        rethrow_as_what_ran_out(names);
     } catch (const std::length_error&) {
-        if (one_name_too_long(names)) throw name_too_long();
-        throw;
+        rethrow_as_what_ran_out(names);
     }
 }
 
