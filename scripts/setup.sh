@@ -2,25 +2,36 @@
 # Installs what mission_planner needs on Debian or Ubuntu, and makes the
 # Korean locale it runs in. Safe to run again: it only installs what is
 # missing.
-#   setup.sh        what building and running the planner needs
+#   setup.sh          what building and running the planner needs
+#   setup.sh web      also what scripts/web.sh needs: emscripten, utf8proc's
+#                     source and the page's npm packages
 #   setup.sh release  also what scripts/release.sh needs: the Windows cross
-#                     build, and dpkg-shlibdeps and file for the .deb's Depends
-#   setup.sh test     also everything the tests, benchmarks, fuzzing and the
-#                     release's test need
+#                     build, the web page, and dpkg-shlibdeps and file for the
+#                     .deb's Depends
+#   setup.sh test     also everything the tests, benchmarks, fuzzing, the
+#                     web page's tests in headless Chromium and the release's
+#                     test need
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build locales libutf8proc-dev)
-release_packages=(g++-mingw-w64-x86-64 dpkg-dev file gzip curl)
+web_packages=(emscripten node-acorn)
+# Node and npm may come from elsewhere (another archive, a version manager):
+# only a machine without them gets Debian's.
+command -v node >/dev/null || web_packages+=(nodejs)
+command -v npm >/dev/null || web_packages+=(npm)
+release_packages=(g++-mingw-w64-x86-64 dpkg-dev file gzip "${web_packages[@]}")
 case ${1:-} in
     '') ;;
+    web) packages+=("${web_packages[@]}") ;;
     release) packages+=("${release_packages[@]}") ;;
     test)
         packages+=("${release_packages[@]}" python3 libgtest-dev libgmock-dev googletest
                    libbenchmark-dev tmux time clang clang-tidy libclang-rt-14-dev wine64
-                   icoutils man-db groff-base faketime)
+                   icoutils man-db groff-base faketime chromium fonts-nanum)
         ;;
     *)
-        echo "사용법: setup.sh [release | test]  (알 수 없는 인수: $1)" >&2
+        echo "사용법: setup.sh [web | release | test]  (알 수 없는 인수: $1)" >&2
         exit 2
         ;;
 esac
@@ -33,9 +44,22 @@ done
 need_locale=0
 locale -a 2>/dev/null | grep -qix 'ko_KR\.utf-\?8' || need_locale=1
 
-# The Windows build compiles utf8proc from its source.
+# The Windows build and the web page compile utf8proc from its source; the
+# page's build and tests use the npm packages of web/package-lock.json,
+# installed again when the lock file is newer than what npm last installed
+# (npm ci: exactly the locked versions).
 fetch_sources() {
-    if [[ -n ${1:-} ]]; then bash "$(dirname "$0")/fetch_utf8proc.sh"; fi
+    [[ -n ${1:-} ]] || return 0
+    bash scripts/fetch_utf8proc.sh
+    local stamp=web/node_modules/.package-lock.json
+    if [[ ! -f $stamp || web/package-lock.json -nt $stamp ]]; then
+        echo "웹 페이지의 npm 패키지를 설치하는 중 / installing the web page's npm packages (npm ci)" >&2
+        if ! (cd web && npm ci --no-audit --no-fund --update-notifier=false >&2); then
+            echo "오류: web/ 에서 npm ci 가 실패했습니다. 위의 npm 메시지를 보고 네트워크나 npm 설정(레지스트리, 프록시)을 확인한 뒤 다시 실행하십시오." >&2
+            echo "Error: npm ci failed in web/; see npm's messages above, check the network or npm's set-up (registry, proxy), then run again." >&2
+            exit 1
+        fi
+    fi
 }
 
 if [[ ${#missing[@]} -eq 0 && $need_locale -eq 0 ]]; then
