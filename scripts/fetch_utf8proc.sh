@@ -46,7 +46,7 @@ to_source_deb822() {
         { print }' "$1"
 }
 to_source_one_line() {
-    sed -n -e 's/^[[:space:]]*deb\([[:space:]]\)/deb-src\1/p' -e '/^[[:space:]]*deb-src[[:space:]]/p' "$1"
+    sed -n -e '/^[[:space:]]*deb-src[[:space:]]/p' -e 's/^[[:space:]]*deb\([[:space:]]\)/deb-src\1/p' "$1"
 }
 shopt -s nullglob
 found=0
