@@ -1,0 +1,180 @@
+"""The game's core and its views never reach the console, the terminal or
+the program's command line, not even through a header of a header: the web
+page compiles them with none of those. Follows every #include "..." from the
+files under src/core/ and src/views/ and names the chain of each one that
+gets there.
+
+Usage: layering_test.py [--src DIR]   (default: this tree's src/)
+"""
+import argparse
+import os
+import re
+import sys
+import tempfile
+import unittest
+from collections import deque
+from pathlib import Path
+
+SOURCE = Path(__file__).resolve().parent.parent / "src"
+src_dir = SOURCE  # what the real-tree test checks; --src changes it
+
+CHECKED_DIRS = ("core", "views")
+FORBIDDEN_DIRS = ("console", "terminal")
+FORBIDDEN_FILES = ("command_line.h", "main.cc")
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+
+
+class layering_error(Exception):
+    pass
+
+
+def is_forbidden(name):
+    """name: a path relative to src/, with forward slashes."""
+    return name.split("/", 1)[0] in FORBIDDEN_DIRS or name in FORBIDDEN_FILES
+
+
+def inside(src, path):
+    """path relative to src (normalised, '/'-separated), or None when outside it."""
+    relative = os.path.relpath(os.path.normpath(path), src)
+    if relative == ".." or relative.startswith(".." + os.sep) or os.path.isabs(relative):
+        return None
+    return relative.replace(os.sep, "/")
+
+
+def included(src, name):
+    """The files, relative to src, that the file src/name includes: each
+    "x/y.h" taken from src/ and from the including file's folder. A forbidden
+    name counts even where the file is missing (it would be reached where it
+    exists); other missing files are skipped."""
+    text = (Path(src) / name).read_text(encoding="utf-8", errors="replace")
+    found = []
+    for target in INCLUDE.findall(text):
+        for base in (src, os.path.join(src, os.path.dirname(name))):
+            candidate = inside(src, os.path.join(base, target))
+            if candidate is None or candidate in found:
+                continue
+            if is_forbidden(candidate) or (Path(src) / candidate).is_file():
+                found.append(candidate)
+    return found
+
+
+def check(src):
+    """(the files started from, [chain of names for each file that reaches a
+    forbidden one]). Raises layering_error when there is nothing to check."""
+    src = os.path.abspath(src)
+    starts = sorted(inside(src, str(p)) for d in CHECKED_DIRS
+                    for p in Path(src, d).rglob("*") if p.is_file())
+    if not starts:
+        raise layering_error(f"no file under {src}/{{{','.join(CHECKED_DIRS)}}}/: "
+                             "nothing was checked")
+    chains = []
+    for start in starts:
+        # Breadth first, so the chain shown is a shortest one.
+        came_from = {start: None}
+        queue = deque([start])
+        while queue:
+            name = queue.popleft()
+            if is_forbidden(name):
+                chain = []
+                while name is not None:
+                    chain.append(name)
+                    name = came_from[name]
+                chains.append(chain[::-1])
+                break
+            for target in included(src, name):
+                if target not in came_from:
+                    came_from[target] = name
+                    queue.append(target)
+    return starts, chains
+
+
+def describe(chains):
+    return "\n".join(" -> ".join("src/" + n for n in chain) for chain in chains)
+
+
+class this_tree(unittest.TestCase):
+    def test_core_and_views_reach_no_console_terminal_or_command_line(self):
+        starts, chains = check(src_dir)
+        # The real tree has sources in both folders: an empty walk is a fault here.
+        for folder in CHECKED_DIRS:
+            self.assertTrue(any(s.startswith(folder + "/") and s.endswith(".cc") for s in starts),
+                            f"no .cc file found under {src_dir}/{folder}/")
+        self.assertEqual(chains, [], "these includes reach code the web page does not have:\n"
+                         + describe(chains))
+
+
+class fake_trees(unittest.TestCase):
+    """The check itself, on small trees made for it."""
+
+    CASES = [
+        ("clean, with a cycle and a missing and a system header", {
+            "core/a.cc": '#include "core/a.h"\n#include <vector>\n#include "gone.h"\n',
+            "core/a.h": '#include "text/t.h"\n',
+            "text/t.h": '#include "text/u.h"\n',
+            "text/u.h": '#include "text/t.h"\n',
+            "views/v.cc": '#include "core/a.h"\n',
+            "console/console.h": "",
+            "command_line.h": "",
+        }, []),
+        ("two steps to console/", {
+            "core/a.cc": '#include "messages/m.h"\n',
+            "messages/m.h": '#  include "console/console.h"\n',
+            "console/console.h": "",
+            "views/v.cc": "",
+        }, [["core/a.cc", "messages/m.h", "console/console.h"]]),
+        ("from the including file's folder, to command_line.h", {
+            "views/v.cc": '#include "helper.h"\n',
+            "views/helper.h": '#include "../command_line.h"\n',
+            "command_line.h": "",
+        }, [["views/helper.h", "command_line.h"],
+            ["views/v.cc", "views/helper.h", "command_line.h"]]),
+        ("a header of core/ to terminal/, and one to main.cc", {
+            "core/k.h": '#include "terminal/key_decoder.h"\n',
+            "core/m.h": '#include "../main.cc"\n',
+            "terminal/key_decoder.h": "",
+            "main.cc": "",
+        }, [["core/k.h", "terminal/key_decoder.h"], ["core/m.h", "main.cc"]]),
+        ("a forbidden header that is missing still counts", {
+            "views/v.h": '#include "console/console.h"\n',
+        }, [["views/v.h", "console/console.h"]]),
+        ("a name like a forbidden one is not one", {
+            "core/a.cc": '#include "text/console.h"\n#include "command_line_texts.h"\n',
+            "text/console.h": "",
+            "command_line_texts.h": "",
+        }, []),
+    ]
+
+    def make(self, files):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        root = Path(folder.name)
+        for name, text in files.items():
+            (root / name).parent.mkdir(parents=True, exist_ok=True)
+            (root / name).write_text(text)
+        return root
+
+    def test_cases(self):
+        for title, files, expected in self.CASES:
+            with self.subTest(title):
+                starts, chains = check(self.make(files))
+                self.assertTrue(starts)
+                self.assertEqual(sorted(chains), sorted(expected))
+
+    def test_a_tree_with_nothing_to_check_fails(self):
+        for files in [{}, {"text/t.h": '#include "console/console.h"\n'}]:
+            with self.subTest(files=files):
+                with self.assertRaises(layering_error):
+                    check(self.make(files))
+
+    def test_the_message_names_the_chain(self):
+        chains = [["core/a.cc", "messages/m.h", "command_line.h"]]
+        self.assertEqual(describe(chains),
+                         "src/core/a.cc -> src/messages/m.h -> src/command_line.h")
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--src", type=Path, default=SOURCE, help="the src/ folder to check")
+    args, rest = parser.parse_known_args()
+    src_dir = args.src
+    unittest.main(argv=sys.argv[:1] + rest, verbosity=2)
