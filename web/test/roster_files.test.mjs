@@ -1,0 +1,73 @@
+// Roster files in the encodings a player's Notepad or console leaves behind,
+// and a file that is not text: the fields fill with the right names, the plan
+// is the program's, and a file the core refuses shows its message.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import {
+  launchBrowser, openPage, openRosterFile, fieldValues, namesOf, pageViews, settle, tempDir,
+  writeRoster, rosterFileText, runNative, nativeDay, assertSameAsNative, copiedReport,
+} from './helpers.mjs';
+
+const groups = [['활쟁이', '신궁'], ['그림자'], [], ['전사일', '전사이', '전사삼'], ['마법사', '대마법사'], ['제논일']];
+const text = rosterFileText(groups);
+const cp949 = (s) => execFileSync('python3', ['-c', 'import sys; sys.stdout.buffer.write(sys.stdin.read().encode("cp949"))'],
+  { input: s, encoding: 'buffer' });
+
+// bytes: the file; nativeBytes: the same roster as the Linux program reads it.
+const encodings = [
+  { name: 'CP949', bytes: () => cp949(text), nativeBytes: () => Buffer.from(text, 'utf8') },
+  { name: 'UTF-16 LE with a mark', bytes: () => Buffer.from(`\ufeff${text}`, 'utf16le') },
+  { name: 'UTF-16 LE without a mark', bytes: () => Buffer.from(text, 'utf16le') },
+  { name: 'UTF-8 with a mark and CR-LF', bytes: () => Buffer.from(`\ufeff${text.replace(/\n/g, '\r\n')}`, 'utf8') },
+];
+
+let browser;
+let dir;
+before(async () => { browser = await launchBrowser(); dir = tempDir(); });
+after(async () => { await browser?.close(); fs.rmSync(dir, { recursive: true, force: true }); });
+
+async function withPage(fn) {
+  const context = await browser.newContext({ acceptDownloads: true });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  try {
+    const page = await context.newPage();
+    await openPage(page);
+    await fn(page);
+  } finally {
+    await context.close();
+  }
+}
+
+for (const [index, e] of encodings.entries()) {
+  test(`a ${e.name} roster file fills the fields and plans as the program does`, () => withPage(async (page) => {
+    const bytes = e.bytes();
+    const rosterPath = writeRoster(dir, `enc-${index}.txt`, e.nativeBytes ? e.nativeBytes() : bytes);
+    await openRosterFile(page, '이름목록.txt', bytes);
+    assert.deepEqual((await fieldValues(page)).map(namesOf), groups, 'fields hold the Hangul names');
+    const views = await assertSameAsNative(page, rosterPath, 7 + index);
+    assert.equal(views.coreError, '');
+  }));
+}
+
+test('a file with bytes that are not text shows the core\'s message and the page goes on', () => withPage(async (page) => {
+  const bytes = Buffer.concat([Buffer.from('abc def 0\nxyz '), Buffer.from([0xff, 0xfe, 0xfd]), Buffer.from(' 0\n0\n0\n0\n0\n')]);
+  const rosterPath = writeRoster(dir, 'bad.txt', bytes);
+  const native = runNative([], rosterPath);
+  assert.match(native.stderr, /^오류/, 'the program refuses this file too');
+  await openRosterFile(page, 'bad.txt', bytes);
+  const views = await pageViews(page);
+  assert.match(views.fileStatus, /^오류/, `#file-status: ${views.fileStatus}`);
+  assert.match(views.fileStatus, /2번째 줄/, 'the message says which line');
+  // The plan covers the names read before the bad bytes, as the program's does.
+  assert.equal(await copiedReport(page), native.stdout.toString('utf8'));
+  // Still working: a name typed now shows at once.
+  await page.focus('#group-2');
+  await page.keyboard.insertText('해적일');
+  await settle(page);
+  const withPirate = writeRoster(dir, 'bad-then-typed.txt', rosterFileText([['abc', 'def'], ['xyz'], ['해적일'], [], [], []]));
+  await page.selectOption('#day-select', '7');
+  await settle(page);
+  assert.deepEqual((await pageViews(page)).day.slots, nativeDay(7, withPirate).slots);
+}));
