@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, then the same
-# suite under AddressSanitizer and UndefinedBehaviorSanitizer (built with
-# clang, which adds the bounded fuzz run; FUZZ_SECONDS sets its length),
-# then the Windows build under Wine.
+# Sets up, builds and runs every test: the normal build, then the web page
+# (the core compiled with emscripten) and its tests in headless Chromium,
+# then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer
+# (built with clang, which adds the bounded fuzz run; FUZZ_SECONDS sets its
+# length), then the Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
@@ -11,6 +12,13 @@ bash scripts/setup.sh test
 cmake -S . -B build -G Ninja -DMISSION_PLANNER_WERROR=ON
 cmake --build build
 ctest --test-dir build --output-on-failure
+
+# The web page, built as scripts/web.sh builds it; its tests compare it with
+# the program just built.
+emcmake cmake -S . -B build-web -G Ninja -DMISSION_PLANNER_WERROR=ON
+cmake --build build-web
+(cd web && MISSION_PLANNER_BIN="$PWD/../build/mission_planner" \
+    MISSION_PLANNER_PAGE_DIR="$PWD/../build-web/page" node --test test/*.test.mjs)
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DMISSION_PLANNER_WERROR=ON \
     -DMISSION_PLANNER_SANITIZE=ON -DMISSION_PLANNER_FUZZ=ON -DFUZZ_SECONDS="${FUZZ_SECONDS:-60}"
