@@ -1,0 +1,260 @@
+// Builds the page: one self-contained HTML file (page, minified script, core module with its wasm,
+// licence texts) and a hosting folder with the same page plus manifest, icons and service worker.
+//
+//   node web/build_page.mjs [--module build-web/mission_planner_core.js] [--out-dir build-web/page]
+//                           [--licence "name=path[#files,...]"]... [--no-default-licences]
+//
+// A licence path may end in #pattern,pattern: it is then a Debian machine-readable copyright file and
+// only the paragraphs for those Files patterns (with the licence texts they name) are taken.
+// The emscripten runtime's licences (and utf8proc's, when its source is unpacked in build-deps) are
+// always included unless --no-default-licences; a --licence for the same file or name replaces one.
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import crypto from 'node:crypto';
+import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const require = createRequire(import.meta.url);
+const { minify } = require(path.join(here, 'node_modules', 'terser'));
+
+const GZIP_BUDGET = 200 * 1024;
+const DEBIAN_COPYRIGHT = '/usr/share/doc/emscripten/copyright';
+
+function fail(message) {
+  process.stderr.write('build_page: ' + message + '\n');
+  process.exit(1);
+}
+
+function parseArgs(argv) {
+  const options = {
+    module: path.join(here, '..', 'build-web', 'mission_planner_core.js'),
+    outDir: path.join(here, '..', 'build-web', 'page'),
+    licences: [],
+    defaultLicences: true,
+  };
+  for (let i = 0; i < argv.length; i++) {
+    const arg = argv[i];
+    const value = () => {
+      if (i + 1 >= argv.length) fail(arg + ' needs a value');
+      return argv[++i];
+    };
+    if (arg === '--module') options.module = path.resolve(value());
+    else if (arg === '--out-dir') options.outDir = path.resolve(value());
+    else if (arg === '--licence' || arg === '--license') {
+      const spec = value();
+      const eq = spec.indexOf('=');
+      if (eq <= 0 || eq === spec.length - 1) fail('--licence wants "name=path", got "' + spec + '"');
+      options.licences.push(licenceSpec(spec.slice(0, eq), spec.slice(eq + 1)));
+    } else if (arg === '--no-default-licences') options.defaultLicences = false;
+    else fail('unknown argument "' + arg + '"');
+  }
+  return options;
+}
+
+function licenceSpec(name, location, key) {
+  const hash = location.lastIndexOf('#');
+  const file = hash > 0 ? location.slice(0, hash) : location;
+  const patterns = hash > 0 ? location.slice(hash + 1).split(',').filter(Boolean) : null;
+  return { name, file: path.resolve(file), patterns, key: key || name.split(/[\s(]/)[0].toLowerCase() };
+}
+
+function defaultLicences() {
+  const list = [];
+  const deps = path.join(here, '..', 'build-deps');
+  if (fs.existsSync(deps)) {
+    const utf8proc = fs.readdirSync(deps).filter((d) => /^utf8proc-/.test(d)).sort().pop();
+    if (utf8proc && fs.existsSync(path.join(deps, utf8proc, 'LICENSE.md'))) {
+      list.push(licenceSpec('utf8proc (MIT)', path.join(deps, utf8proc, 'LICENSE.md'), 'utf8proc'));
+    }
+  }
+  list.push(licenceSpec('emscripten 런타임 (MIT 또는 NCSA)', DEBIAN_COPYRIGHT + '#*', 'emscripten'));
+  list.push(licenceSpec('libc++, libc++abi, compiler-rt (Apache-2.0 WITH LLVM-exception)',
+    DEBIAN_COPYRIGHT + '#system/lib/libcxx/*,system/lib/libcxxabi/*,system/lib/compiler-rt/*', 'llvm'));
+  list.push(licenceSpec('musl libc (MIT)', '/usr/share/emscripten/system/lib/libc/musl/COPYRIGHT', 'musl'));
+  return list;
+}
+
+function mergeLicences(options) {
+  if (!options.defaultLicences) return options.licences;
+  const given = options.licences;
+  const kept = defaultLicences().filter((d) => !given.some((g) =>
+    g.key === d.key || (g.file === d.file && JSON.stringify(g.patterns) === JSON.stringify(d.patterns)) ||
+    (g.file === d.file && !g.patterns)));
+  return kept.concat(given);
+}
+
+function readText(file) {
+  try {
+    return fs.readFileSync(file, 'utf8');
+  } catch (e) {
+    fail('cannot read ' + file + ': ' + e.message);
+  }
+}
+
+// The paragraphs of a Debian copyright file for some Files patterns, followed once by each
+// stand-alone licence text they name (a Reference: to a common licence file is read in).
+function debianExtract(file, patterns) {
+  const paragraphs = readText(file).split(/\n[ \t]*\n/).map((p) => p.replace(/^\n+|\n+$/g, '')).filter(Boolean);
+  const field = (paragraph, name) => {
+    const m = paragraph.match(new RegExp('^' + name + ':[ \\t]*(.*(?:\\n[ \\t].*)*)', 'm'));
+    return m ? m[1] : null;
+  };
+  const standalone = new Map();
+  for (const p of paragraphs) {
+    if (field(p, 'Files') === null && /^License:/.test(p)) standalone.set(p.split('\n')[0].slice(8).trim(), p);
+  }
+  const parts = [];
+  const wanted = [];
+  for (const pattern of patterns) {
+    const p = paragraphs.find((q) => {
+      const files = field(q, 'Files');
+      return files !== null && files.split(/\s+/).includes(pattern);
+    });
+    if (!p) fail(file + ' has no Files: ' + pattern + ' paragraph');
+    parts.push(p);
+    const licence = field(p, 'License').split('\n')[0];
+    for (const name of licence.split(/\s+(?:or|and)\s+/)) {
+      const base = name.replace(/\s+with\s+.*$/, '').trim();
+      if (!wanted.includes(base)) wanted.push(base);
+    }
+  }
+  for (const name of wanted) {
+    const p = standalone.get(name);
+    if (!p) continue;
+    parts.push(p);
+    const reference = field(p, 'Reference');
+    if (reference && fs.existsSync(reference.trim())) parts.push(readText(reference.trim()).trimEnd());
+  }
+  return parts.join('\n\n') + '\n';
+}
+
+function escapeHtml(text) {
+  return text.replace(/[&<>"']/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' })[c]);
+}
+
+function licenceHtml(licences) {
+  return licences.map((l) => {
+    const text = l.patterns ? debianExtract(l.file, l.patterns) : readText(l.file);
+    return '<details><summary>' + escapeHtml(l.name) + '</summary><pre>' + escapeHtml(text.replace(/\r\n/g, '\n')) +
+      '</pre></details>';
+  }).join('\n');
+}
+
+// Inline script text: "</script" would end the element early, "<!--" could start the double-escaped state.
+function scriptTag(code, what) {
+  if (/<!--/.test(code)) fail(what + ' contains "<!--", which cannot be inlined safely');
+  return '<script>' + code.replace(/<\/(script)/gi, '<\\/$1') + '</script>';
+}
+
+function styleTag(css) {
+  const small = css.replace(/\/\*[\s\S]*?\*\//g, '').replace(/\n\s+/g, '\n').replace(/\n+/g, '\n').trim();
+  if (/<\/style/i.test(small)) fail('style.css contains "</style"');
+  return '<style>' + small + '</style>';
+}
+
+// Replaces exactly one occurrence of a marker, without the $ patterns of String.replace.
+function replaceOnce(html, marker, replacement) {
+  const at = html.indexOf(marker);
+  if (at < 0 || html.indexOf(marker, at + marker.length) >= 0) fail('index.html must hold "' + marker + '" exactly once');
+  return html.slice(0, at) + replacement + html.slice(at + marker.length);
+}
+
+async function minifyScript(file) {
+  const out = await minify(readText(file), { compress: true, mangle: true, ecma: 5, output: { comments: false } });
+  if (!out.code) fail('terser gave nothing for ' + file);
+  return out.code;
+}
+
+async function moduleVersion(modulePath) {
+  try {
+    const factory = require(modulePath);
+    const core = await factory({ print() {}, printErr() {} });
+    return String(core.version());
+  } catch (e) {
+    process.stderr.write('build_page: note: the module did not load in node (' + e.message + '); the cache name holds only the hash\n');
+    return '';
+  }
+}
+
+const CSP_SINGLE = "default-src 'none'; script-src 'unsafe-inline' 'wasm-unsafe-eval'; style-src 'unsafe-inline'; " +
+  "img-src data: blob:; base-uri 'none'; form-action 'none'";
+const CSP_SITE = "default-src 'none'; script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval'; worker-src 'self'; " +
+  "style-src 'unsafe-inline'; img-src 'self' data: blob:; manifest-src 'self'; connect-src 'self'; base-uri 'none'; form-action 'none'";
+
+const ICONS = ['icon_192.png', 'icon_512.png', 'icon_maskable_512.png'];
+
+async function main() {
+  const options = parseArgs(process.argv.slice(2));
+  if (!fs.existsSync(options.module)) fail('no module at ' + options.module + ' (build it first, or pass --module)');
+
+  const template = readText(path.join(here, 'index.html'));
+  const css = readText(path.join(here, 'style.css'));
+  const texts = await minifyScript(path.join(here, 'page_texts.js'));
+  const app = await minifyScript(path.join(here, 'app.js'));
+  const moduleJs = readText(options.module);
+  const licences = licenceHtml(mergeLicences(options));
+
+  let body = template;
+  body = replaceOnce(body, '<link rel="stylesheet" href="style.css">', styleTag(css));
+  body = replaceOnce(body, '<script src="page_texts.js"></script>', scriptTag(texts, 'page_texts.js'));
+  body = replaceOnce(body, '<script src="mission_planner_core.js"></script>', scriptTag(moduleJs, 'the module'));
+  body = replaceOnce(body, '<script src="app.js"></script>', scriptTag(app, 'app.js'));
+  body = replaceOnce(body, '<!--licence-texts-->', licences);
+
+  const csp = (policy) => '<meta http-equiv="Content-Security-Policy" content="' + policy + '">';
+  let single = replaceOnce(body, '<!--csp-->', csp(CSP_SINGLE));
+  // An empty icon so the browser asks for no favicon.
+  single = replaceOnce(single, '<!--head-links-->', '<link rel="icon" href="data:,">');
+
+  let site = replaceOnce(body, '<!--csp-->', csp(CSP_SITE));
+  site = replaceOnce(site, '<!--head-links-->',
+    '<link rel="manifest" href="manifest.webmanifest">' +
+    '<link rel="icon" type="image/png" sizes="192x192" href="icons/icon_192.png">' +
+    '<link rel="apple-touch-icon" href="icons/icon_192.png">');
+  // Only the hosted copy registers the service worker.
+  site = replaceOnce(site, '<html lang="ko">', '<html lang="ko" data-site="1">');
+
+  const manifest = readText(path.join(here, 'manifest.webmanifest'));
+  JSON.parse(manifest);
+  const icons = ICONS.map((name) => {
+    const file = path.join(here, 'icons', name);
+    if (!fs.existsSync(file)) fail('missing icon ' + file + ' (node web/icons/make_icons.mjs draws them)');
+    return [name, fs.readFileSync(file)];
+  });
+
+  const hash = crypto.createHash('sha256');
+  hash.update(site);
+  hash.update(manifest);
+  for (const [, bytes] of icons) hash.update(bytes);
+  // "mission_planner 1.1.0" → "1.1.0"
+  const version = (await moduleVersion(options.module)).trim().split(/\s+/).pop().replace(/[^A-Za-z0-9.]+/g, '-');
+  const cacheVersion = (version ? version + '-' : '') + hash.digest('hex').slice(0, 16);
+  const sw = readText(path.join(here, 'sw.js'))
+    .split('__CACHE_VERSION__').join(cacheVersion)
+    .split('__ICON_LIST__').join(ICONS.map((n) => JSON.stringify('./icons/' + n)).join(', '));
+
+  const siteDir = path.join(options.outDir, 'site');
+  fs.mkdirSync(path.join(siteDir, 'icons'), { recursive: true });
+  const singlePath = path.join(options.outDir, 'mission_planner.html');
+  fs.writeFileSync(singlePath, single);
+  fs.writeFileSync(path.join(siteDir, 'index.html'), site);
+  fs.writeFileSync(path.join(siteDir, 'manifest.webmanifest'), manifest);
+  fs.writeFileSync(path.join(siteDir, 'sw.js'), sw);
+  for (const [name, bytes] of icons) fs.writeFileSync(path.join(siteDir, 'icons', name), bytes);
+
+  const gz = zlib.gzipSync(Buffer.from(single), { level: 9 }).length;
+  const moduleGz = zlib.gzipSync(Buffer.from(moduleJs), { level: 9 }).length;
+  const kb = (n) => (n / 1024).toFixed(1) + ' KB';
+  console.log(singlePath);
+  console.log(path.join(siteDir, 'index.html'));
+  console.log(path.join(siteDir, 'manifest.webmanifest'));
+  console.log(path.join(siteDir, 'sw.js') + ' (cache version ' + cacheVersion + ')');
+  for (const name of ICONS) console.log(path.join(siteDir, 'icons', name));
+  console.log('gzipped single file: ' + gz + ' bytes (' + kb(gz) + '; module ' + kb(moduleGz) + ', page ' +
+    kb(gz - moduleGz) + ' approx.; budget ' + kb(GZIP_BUDGET) + ')');
+  if (gz > GZIP_BUDGET) fail('the single file is ' + kb(gz) + ' gzipped, over the budget of ' + kb(GZIP_BUDGET));
+}
+
+main().catch((e) => fail(e && e.stack ? e.stack : String(e)));

@@ -1,0 +1,30 @@
+// The page's own texts: statuses and failures of the browser side. Everything about a plan or a
+// roster comes from the core module; these only say what the page itself did or could not do.
+var PAGE_TEXTS = {
+  coreMissing: '계획 모듈을 불러오지 못했습니다. 페이지 파일이 손상되었을 수 있으니 파일을 다시 받아 열어 보세요.',
+  coreFailed: '계획 모듈을 시작하지 못했습니다. 브라우저가 WebAssembly를 지원하는지 확인하고, 최신 Chrome, Edge, Firefox, Safari에서 다시 열어 보세요.',
+  coreCallFailed: '계획을 세우는 중에 모듈이 멈췄습니다. 페이지를 새로 고친 뒤 다시 입력해 보세요. 같은 일이 되풀이되면 입력한 이름을 줄여 보세요.',
+  loading: '불러오는 중',
+  noPlan: '계획을 세우지 못했습니다. 위의 메시지를 확인하세요.',
+  daysUntil: function (n) {
+    return '오늘은 미션 기간(11월 7일~20일)이 아닙니다. 다음 11월 7일까지 ' + n + '일 남았습니다.';
+  },
+  todayHeading: '오늘의 계획',
+  fileRead: function (name, count) {
+    return '"' + name + '" 파일을 읽었습니다. 이름 ' + count + '개를 칸에 채웠습니다.';
+  },
+  fileNotPlanned: function (name) {
+    return '"' + name + '" 파일로는 계획을 세울 수 없어 칸을 바꾸지 않았습니다.';
+  },
+  fileReadFailed: function (name) {
+    return '"' + name + '" 파일을 읽지 못했습니다. 파일이 있는지, 다른 프로그램이 쓰고 있지 않은지 확인한 뒤 다시 열어 보세요.';
+  },
+  dropOnlyOne: '파일을 여러 개 놓았습니다. 첫 번째 파일만 읽었습니다.',
+  storageOff: '이 브라우저에서는 저장 공간을 쓸 수 없어, 입력한 이름이 다음 방문 때 남지 않습니다. 이름목록 파일로 저장해 두세요.',
+  storageFull: '저장 공간이 가득 차서 입력한 이름을 보관하지 못했습니다. 다음 방문 때 남지 않으니 이름목록 파일로 저장해 두세요.',
+  copied: '복사했습니다',
+  copyFailed: '복사하지 못했습니다. 브라우저가 클립보드 쓰기를 막았습니다. CSV 파일 받기를 쓰거나 브라우저의 클립보드 권한을 허용해 주세요.',
+  downloadFailed: '파일을 만들지 못했습니다. 브라우저의 다운로드 설정을 확인해 주세요.',
+  rosterFileName: '이름목록.txt',
+  csvFileName: '미션계획.csv'
+};
