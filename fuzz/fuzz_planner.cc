@@ -14,7 +14,7 @@
 #include "core/day_report.h"
 #include "core/plan_day.h"
 #include "core/read_roster.h"
-#include "messages.h"
+#include "messages/messages.h"
 #include "text/decoding_input_buf.h"
 #include "text/name_ctype.h"
 

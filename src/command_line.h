@@ -5,16 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "messages/outcome.h"
+
 struct command_line {
     enum class action { plan, help, version, usage_error };
-    enum class usage_problem {
-        none,
-        unknown_option,
-        second_file,
-        second_view,  // a view was chosen already
-        bad_day,      // --day's value is not a day of the period
-        missing_day,  // --day came last, without its value
-    };
+    using usage_problem = ::usage_problem;
     // What is printed after roster entry: the full report, or one view.
     enum class view { report, day, today, table, by_character, csv, advice };
 

@@ -17,7 +17,6 @@
 #include "text/decoding_input_buf.h"
 #include "text/encoding_output_buf.h"
 #include "text/korean_numpunct.h"
-#include "text/name_ctype.h"
 #include "text/normalization.h"
 #include "text/unicode.h"
 #include "text/utf16_codecvt.h"
@@ -169,11 +168,8 @@ void console::set_up(const command_line& command) {
     use_output(s.output_buf(out, typing && !on_stderr),
                s.output_buf(GetStdHandle(STD_ERROR_HANDLE), typing && on_stderr));
 
-    // MinGW's C++ library has no named locales: the Korean numeric
-    // conventions come from a facet of our own, and the blanks between
-    // names are the same as on Linux.
-    const std::locale korean(std::locale(std::locale::classic(), new korean_numpunct),
-                             new name_ctype);
+    // MinGW's C++ library has no named locales.
+    const std::locale korean = korean_conventions();
     std::wcout.imbue(korean);
     if (command.what != command_line::action::plan) return;
 

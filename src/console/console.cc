@@ -2,7 +2,7 @@
 #include "console/console.h"
 
 #include "core/read_roster.h"
-#include "messages.h"
+#include "messages/messages.h"
 #include "terminal/terminal.h"
 #include "text/decoding_input_buf.h"
 #include "text/encoding_output_buf.h"

@@ -16,8 +16,8 @@
 
 #include "command_line.h"
 #include "core/calendar_date.h"
-#include "messages.h"
-#include "outcome.h"
+#include "messages/messages.h"
+#include "messages/outcome.h"
 #include "text/input_status.h"
 
 class decoding_input_buf;

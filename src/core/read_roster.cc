@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/token_reader.h"
-#include "messages.h"
+#include "messages/messages.h"
 #include "text/input_status.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/tables.h"
-#include "messages.h"
+#include "messages/messages.h"
 #include "views/character_view.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "core/tables.h"
-#include "messages.h"
+#include "messages/messages.h"
 #include "views/layout.h"
 
 entry_slots::entry_slots(const roster& names, const period_plan& period) : names_(names) {

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "core/tables.h"
-#include "messages.h"
+#include "messages/messages.h"
 #include "text/unicode.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <numeric>
 
-#include "messages.h"
+#include "messages/messages.h"
 #include "text/clusters.h"
 #include "text/encoding_output_buf.h"
 #include "text/unicode.h"

@@ -6,19 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "messages.h"
+#include "messages/messages.h"
 #include "text/clusters.h"
 #include "views/layout.h"
-#include "views/plan_repeats.h"
 
 namespace {
 
 constexpr std::wstring_view column_gap = L"  ";
 constexpr int column_gap_width = 2;
-
-const day_plan& plan_of_column(const period_plan& period, int column) {
-    return period.days[static_cast<std::size_t>(column)];
-}
 
 int label_width() {
     int width = display_width(score_row_label);
@@ -31,11 +26,17 @@ std::vector<int> heading_widths() {
     std::vector<int> widths;
     widths.reserve(distinct_plans);
     for (int c = 0; c < distinct_plans; ++c)
-        widths.push_back(display_width(days_text(days_sharing_plan(first_day + c))));
+        widths.push_back(display_width(days_text(column_days(c))));
     return widths;
 }
 
 }  // namespace
+
+std::vector<int> column_days(int column) { return days_sharing_plan(first_day + column); }
+
+const day_plan& column_plan(const period_plan& period, int column) {
+    return period.days[static_cast<std::size_t>(column)];
+}
 
 int one_block_table_width() {
     int width = label_width();
@@ -49,7 +50,7 @@ void print_table(std::wostream& out, const period_plan& period, int columns) {
     std::vector<int> floors = heading_widths();
     std::vector<int> natural = floors;
     for (int c = 0; c < distinct_plans; ++c) {
-        const day_plan& plan = plan_of_column(period, c);
+        const day_plan& plan = column_plan(period, c);
         auto& floor = floors[static_cast<std::size_t>(c)];
         floor = std::max(floor, display_width(std::to_wstring(plan.score)));
         auto& wanted = natural[static_cast<std::size_t>(c)];
@@ -80,10 +81,10 @@ void print_table(std::wostream& out, const period_plan& period, int columns) {
             }
             out << line << L'\n';
         };
-        write_row(L"", [](int c, int) { return days_text(days_sharing_plan(first_day + c)); });
+        write_row(L"", [](int c, int) { return days_text(column_days(c)); });
         for (std::size_t k = 0; k < mission_count; ++k) {
             write_row(mission_name(k), [&](int c, int width) {
-                const std::wstring_view slot = plan_of_column(period, c).slots[k];
+                const std::wstring_view slot = column_plan(period, c).slots[k];
                 std::wstring cell = shortened(slot, width);
                 if (cell != slot) {
                     auto name = std::find_if(cut.begin(), cut.end(), [&](const auto& entry) {
@@ -98,7 +99,7 @@ void print_table(std::wostream& out, const period_plan& period, int columns) {
             });
         }
         write_row(score_row_label,
-                  [&](int c, int) { return std::to_wstring(plan_of_column(period, c).score); });
+                  [&](int c, int) { return std::to_wstring(column_plan(period, c).score); });
     };
 
     // A row of its own: the prompts may have left text on the current one.
@@ -133,6 +134,6 @@ void print_table(std::wostream& out, const period_plan& period, int columns) {
 std::set<std::wstring_view> table_names(const period_plan& period) {
     std::set<std::wstring_view> names;
     for (int c = 0; c < distinct_plans; ++c)
-        for (const std::wstring_view slot : plan_of_column(period, c).slots) names.insert(slot);
+        for (const std::wstring_view slot : column_plan(period, c).slots) names.insert(slot);
     return names;
 }

@@ -4,8 +4,15 @@
 #include <ostream>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include "core/plan_period.h"
+#include "views/plan_repeats.h"
+
+// The table has a column for each of the distinct_plans plans: the days
+// that share it, and the plan.
+std::vector<int> column_days(int column);
+const day_plan& column_plan(const period_plan& period, int column);
 
 // The narrowest terminal that shows all the table's columns side by side
 // (no name wider than its column's heading).

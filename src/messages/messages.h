@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "outcome.h"
+#include "messages/outcome.h"
 
 // What the words of a message depend on, as the console tells it.
 struct platform_facts {

@@ -1,4 +1,4 @@
-#include "messages.h"
+#include "messages/messages.h"
 
 #include <cwchar>
 #include <iterator>
@@ -106,21 +106,21 @@ struct wording {
 
     std::wstring operator()(const usage_error& e) const {
         const std::wstring arg = wide_from_utf8(e.argument);
-        if (e.problem == command_line::usage_problem::second_file)
+        if (e.problem == usage_problem::second_file)
             return L"오류: 파일은 하나만 줄 수 있는데 '" + arg + L"'이(가) 더 있습니다.\n" +
                    std::wstring(usage_hint);
         switch (e.problem) {
-            case command_line::usage_problem::second_view:
+            case usage_problem::second_view:
                 return L"오류: 보기는 하나만 고를 수 있는데 '" + arg +
                        L"'이(가) 더 있습니다. 보기 옵션을 하나만 주십시오.\n" +
                        std::wstring(usage_hint);
-            case command_line::usage_problem::bad_day:
+            case usage_problem::bad_day:
                 return L"오류: --day의 '" + arg + L"'은(는) 기간의 날이 아닙니다. 11월 " +
                        std::to_wstring(first_day) + L"일부터 " + std::to_wstring(last_day) +
                        L"일까지의 날을 " + std::to_wstring(first_day) + L"부터 " +
                        std::to_wstring(last_day) + L"까지의 수로 주십시오(예: --day 13).\n" +
                        std::wstring(usage_hint);
-            case command_line::usage_problem::missing_day:
+            case usage_problem::missing_day:
                 return L"오류: --day 뒤에 날짜가 없습니다. " + std::to_wstring(first_day) +
                        L"부터 " + std::to_wstring(last_day) +
                        L"까지의 수를 주십시오(예: --day 13).\n" + std::wstring(usage_hint);

@@ -1,18 +1,28 @@
 // How a run can end other than well: one type per kind, each carrying what
 // its message needs. The console and the run report them; messages.cc
-// words them; exit_status gives the status.
+// words them; exit_status gives the status. It sits below the core and the
+// command line, which only fill these in, so the messages reach neither.
 #pragma once
 
 #include <string>
 #include <variant>
 
-#include "command_line.h"
 #include "core/calendar_date.h"
 #include "text/input_status.h"
 
+// What was wrong with the command line.
+enum class usage_problem {
+    none,
+    unknown_option,
+    second_file,
+    second_view,  // a view was chosen already
+    bad_day,      // --day's value is not a day of the period
+    missing_day,  // --day came last, without its value
+};
+
 // The command line was not understood.
 struct usage_error {
-    command_line::usage_problem problem = command_line::usage_problem::unknown_option;
+    usage_problem problem = usage_problem::unknown_option;
     std::string argument;  // the argument at fault, UTF-8
 };
 

@@ -1,0 +1,38 @@
+# The web page: the core compiled to WebAssembly as one classic script with
+# the wasm inside (module scripts do not load from file://), and the page
+# built around it by web/build_page.mjs.
+add_executable(mission_planner_web src/web/web_api.cc)
+set_target_properties(mission_planner_web PROPERTIES OUTPUT_NAME mission_planner_core SUFFIX .js)
+target_link_libraries(mission_planner_web PRIVATE mission_planner_core)
+target_compile_definitions(mission_planner_web PRIVATE
+                           MISSION_PLANNER_VERSION="${PROJECT_VERSION}")
+target_link_options(mission_planner_web PRIVATE
+  -lembind
+  -sMODULARIZE=1 -sEXPORT_NAME=MissionPlannerCore -sSINGLE_FILE=1
+  -sENVIRONMENT=web,node
+  -sFILESYSTEM=0
+  # Memory that runs out is told as the program tells it (a bad_alloc),
+  # never an aborted module; the cap keeps a huge file from taking the
+  # device's memory first.
+  -sALLOW_MEMORY_GROWTH=1 -sABORTING_MALLOC=0 -sMAXIMUM_MEMORY=1GB)
+# em++ links with a Node script that needs Debian's acorn, which Node does
+# not look for in /usr/share/nodejs by itself.
+set_target_properties(mission_planner_web PROPERTIES
+  RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
+find_program(NODE_EXECUTABLE NAMES node nodejs REQUIRED)
+set(MISSION_PLANNER_PAGE_DIR ${CMAKE_CURRENT_BINARY_DIR}/page)
+file(GLOB MISSION_PLANNER_PAGE_SOURCES CONFIGURE_DEPENDS
+     ${PROJECT_SOURCE_DIR}/web/*.html ${PROJECT_SOURCE_DIR}/web/*.css
+     ${PROJECT_SOURCE_DIR}/web/*.js ${PROJECT_SOURCE_DIR}/web/*.mjs
+     ${PROJECT_SOURCE_DIR}/web/*.webmanifest ${PROJECT_SOURCE_DIR}/web/icons/*)
+add_custom_command(
+  OUTPUT ${MISSION_PLANNER_PAGE_DIR}/mission_planner.html ${MISSION_PLANNER_PAGE_DIR}/site/index.html
+  COMMAND ${NODE_EXECUTABLE} ${PROJECT_SOURCE_DIR}/web/build_page.mjs
+          --module $<TARGET_FILE:mission_planner_web> --out-dir ${MISSION_PLANNER_PAGE_DIR}
+          --licence "utf8proc=${UTF8PROC_SOURCE_DIR}/LICENSE.md"
+  DEPENDS mission_planner_web ${MISSION_PLANNER_PAGE_SOURCES}
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/web
+  COMMENT "Building the web page"
+  VERBATIM)
+add_custom_target(web_page ALL DEPENDS ${MISSION_PLANNER_PAGE_DIR}/mission_planner.html)
