@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "messages.h"
+#include "messages/messages.h"
 #include "piece_buf.h"
 #include "test_name.h"
 #include "text/decoding_input_buf.h"
