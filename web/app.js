@@ -305,7 +305,9 @@
     doc.body.classList.toggle('no-plan', !r.planned);
     if (r.planned) {
       buildTables(r);
-      renderToday(r);
+      var todayDay = renderToday(r);
+      // During the period the day chooser starts on today.
+      if (!firstRenderDone && todayDay) daySelectEl.value = String(todayDay);
       renderDayTable(r);
       renderPeriod(r);
       renderLists(r);

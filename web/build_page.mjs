@@ -178,10 +178,13 @@ async function moduleVersion(modulePath) {
   }
 }
 
-const CSP_SINGLE = "default-src 'none'; script-src 'unsafe-inline' 'wasm-unsafe-eval'; style-src 'unsafe-inline'; " +
-  "img-src data: blob:; base-uri 'none'; form-action 'none'";
-const CSP_SITE = "default-src 'none'; script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval'; worker-src 'self'; " +
-  "style-src 'unsafe-inline'; img-src 'self' data: blob:; manifest-src 'self'; connect-src 'self'; base-uri 'none'; form-action 'none'";
+// The policy is what keeps the roster on the device: nothing may be fetched from anywhere. The module
+// needs eval (embind builds its call wrappers with new Function) and reads its wasm from a data: URL.
+const CSP_SINGLE = "default-src 'none'; script-src 'unsafe-inline' 'unsafe-eval' 'wasm-unsafe-eval'; " +
+  "style-src 'unsafe-inline'; img-src data: blob:; connect-src data:; base-uri 'none'; form-action 'none'";
+const CSP_SITE = "default-src 'none'; script-src 'self' 'unsafe-inline' 'unsafe-eval' 'wasm-unsafe-eval'; worker-src 'self'; " +
+  "style-src 'unsafe-inline'; img-src 'self' data: blob:; manifest-src 'self'; connect-src 'self' data:; " +
+  "base-uri 'none'; form-action 'none'";
 
 const ICONS = ['icon_192.png', 'icon_512.png', 'icon_maskable_512.png'];
 
