@@ -55,6 +55,15 @@ echo "$page"
 python3 -c 'import pathlib, sys; print(pathlib.Path(sys.argv[1]).as_uri())' "$page"
 
 if [[ $serve -eq 1 ]]; then
+    # A port already taken is told plainly, not as the server's traceback.
+    if ! python3 -c 'import socket, sys
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", int(sys.argv[1])))' "$port" 2>/dev/null; then
+        echo "오류: 포트 $port 을(를) 이미 다른 프로그램이 쓰고 있습니다. 다른 포트를 주십시오. 예: bash scripts/web.sh --serve 8080" >&2
+        echo "Error: port $port is already in use; give another, e.g. bash scripts/web.sh --serve 8080" >&2
+        exit 1
+    fi
     echo "이 컴퓨터에서만 열리는 주소로 제공합니다(끝내려면 Ctrl-C) / serving on this computer only (Ctrl-C stops):" >&2
     echo "http://127.0.0.1:$port/"
     exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port"
