@@ -1,11 +1,14 @@
-"""Runs scripts/release.sh into a temporary folder and checks the two files
-it makes as a user meets them: the .deb (its fields, its files, the program
-unpacked and run, the manual pages rendered, the post-install step) and the
-Windows zip (its files, the .exe run under Wine, its resources).
+"""Runs scripts/release.sh into a temporary folder and checks the files it
+makes as a user meets them: the .deb (its fields, its files, the program
+unpacked and run, the manual pages rendered, the post-install step), the
+Windows zip (its files, the .exe run under Wine, its resources), the web
+page's single file (it needs nothing else) and its hosting folder's zip.
 
 Usage: release_test.py. Needs what `scripts/setup.sh test` installs.
 """
 import gzip
+import html.parser
+import json
 import os
 import re
 import shutil
@@ -30,6 +33,7 @@ ENV.pop("DISPLAY", None)
 
 work = None  # the temporary folder, with the release in work/dist
 deb = zip_path = None
+page_path = web_zip_path = None
 version = None  # from the packaged program's --version
 
 
@@ -47,14 +51,17 @@ def checked(args, **kwargs):
 
 
 def setUpModule():
-    global work, deb, zip_path, version
+    global work, deb, zip_path, page_path, web_zip_path, version
     work = Path(tempfile.mkdtemp(prefix="mission_planner-release-"))
     env = dict(ENV, RELEASE_BUILD_DIR=str(work / "build"),
-               RELEASE_WIN_BUILD_DIR=str(work / "build-win"))
+               RELEASE_WIN_BUILD_DIR=str(work / "build-win"),
+               RELEASE_WEB_BUILD_DIR=str(work / "build-web"))
     made = checked(["bash", SOURCE / "scripts" / "release.sh", work / "dist"], env=env,
                    timeout=1500).decode().split()
     deb = next(Path(p) for p in made if p.endswith(".deb"))
-    zip_path = next(Path(p) for p in made if p.endswith(".zip"))
+    zip_path = next(Path(p) for p in made if p.endswith("-windows-x64.zip"))
+    page_path = next(Path(p) for p in made if p.endswith(".html"))
+    web_zip_path = next(Path(p) for p in made if p.endswith("-web.zip"))
     checked(["dpkg-deb", "-x", deb, work / "root"])
     out = checked([work / "root" / "usr" / "bin" / "mission_planner", "--version"]).decode()
     match = re.fullmatch(r"mission_planner (\d+)\.(\d+)\.(\d+)\n", out)
@@ -68,10 +75,12 @@ def tearDownModule():
 
 
 class release_files(unittest.TestCase):
-    def test_both_are_named_with_the_programs_version(self):
+    def test_all_are_named_with_the_programs_version(self):
         self.assertEqual(sorted(p.name for p in (work / "dist").iterdir()),
                          sorted([f"mission_planner_{version}_amd64.deb",
-                                 f"mission_planner-{version}-windows-x64.zip"]))
+                                 f"mission_planner-{version}-windows-x64.zip",
+                                 f"mission_planner-{version}.html",
+                                 f"mission_planner-{version}-web.zip"]))
 
 
 class debian_package(unittest.TestCase):
@@ -333,6 +342,87 @@ class windows_zip(unittest.TestCase):
         })
         # The program chooses its code pages itself.
         self.assertNotIn("activeCodePage", ET.tostring(root).decode())
+
+
+class page_links(html.parser.HTMLParser):
+    """Every address a page's tags point to, and the CSS url()s in it."""
+    ATTRIBUTES = {"src", "href", "srcset", "action", "poster", "data", "formaction"}
+
+    def __init__(self, text):
+        super().__init__()
+        self.links = []
+        self.lang = None
+        self.in_style = False
+        self.feed(text)
+        self.close()
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "html":
+            self.lang = dict(attrs).get("lang")
+        self.in_style = tag == "style"
+        for name, value in attrs:
+            if name in self.ATTRIBUTES and value is not None:
+                self.links.append((tag, name, value.strip()))
+            if name == "style" and value:
+                self.links += [(tag, "style", u) for u in css_urls(value)]
+
+    def handle_endtag(self, tag):
+        if tag == "style":
+            self.in_style = False
+
+    def handle_data(self, data):
+        if self.in_style:
+            self.links += [("style", "url", u) for u in css_urls(data)]
+
+
+def css_urls(css):
+    return [u.strip("'\" ") for u in re.findall(r"url\(\s*([^)]*?)\s*\)", css)]
+
+
+def png_size(data):
+    assert data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHDR", "not a PNG"
+    return struct.unpack(">II", data[16:24])
+
+
+class web_page(unittest.TestCase):
+    def test_single_file_needs_nothing_else(self):
+        text = page_path.read_text(encoding="utf-8")
+        page = page_links(text)
+        self.assertEqual(page.lang, "ko")
+        # The module is inside it, wasm and all.
+        self.assertIn("MissionPlannerCore", text)
+        self.assertNotRegex(text, r"\.wasm[\"']")
+        for tag, name, value in page.links:
+            with self.subTest(tag=tag, attribute=name, value=value[:80]):
+                self.assertNotRegex(value, r"(?i)^(https?:)?//", "a request to the web")
+                # Nothing but the page itself, data inline, or a mail address.
+                self.assertRegex(value, r"(?i)^(#|data:|mailto:|$)", "a file beside the page")
+
+    def test_hosting_zip_has_the_page_manifest_worker_and_icons(self):
+        with zipfile.ZipFile(web_zip_path) as archive:
+            names = set(archive.namelist())
+            for needed in ["index.html", "manifest.webmanifest", "sw.js"]:
+                self.assertIn(needed, names)
+            manifest = json.loads(archive.read("manifest.webmanifest").decode("utf-8"))
+            icons = manifest.get("icons", [])
+            self.assertTrue(icons, "the manifest lists no icon")
+            for icon in icons:
+                with self.subTest(icon=icon.get("src")):
+                    # The manifest's addresses are relative to itself, at the top.
+                    name = icon["src"].removeprefix("./")
+                    self.assertIn(name, names)
+                    if icon.get("type") == "image/png" or name.endswith(".png"):
+                        width, height = png_size(archive.read(name))
+                        self.assertIn(f"{width}x{height}", icon.get("sizes", "").split())
+            index = page_links(archive.read("index.html").decode("utf-8"))
+            self.assertEqual(index.lang, "ko")
+            # What the hosted page asks for is in the zip, or inline.
+            for tag, attribute, value in index.links:
+                if re.match(r"(?i)^(#|data:|mailto:|$)", value):
+                    continue
+                with self.subTest(tag=tag, attribute=attribute, value=value[:80]):
+                    self.assertNotRegex(value, r"(?i)^(https?:)?//", "a request to the web")
+                    self.assertIn(value.split("#")[0].split("?")[0].removeprefix("./"), names)
 
 
 if __name__ == "__main__":
