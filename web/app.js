@@ -406,7 +406,7 @@
     rosterSectionEl.classList.add('dragging');
   });
   rosterSectionEl.addEventListener('dragleave', function (event) {
-    if (event.target === rosterSectionEl) rosterSectionEl.classList.remove('dragging');
+    if (!rosterSectionEl.contains(event.relatedTarget)) rosterSectionEl.classList.remove('dragging');
   });
   rosterSectionEl.addEventListener('drop', function (event) {
     rosterSectionEl.classList.remove('dragging');
