@@ -5,6 +5,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -148,9 +149,10 @@ void add_views(val& result, const roster& names, std::int32_t name_count,
     result.set("advice_lines", js_strings(lines_of(advice.str())));
 }
 
-// Reads a roster from `bytes` by `rules` and plans it, as the program does
+// Reads a roster from `read` by `rules` and plans it, as the program does
 // with a roster file; a run that cannot go on gives its message instead.
-val plan_input(const std::string& bytes, const decoding_rules& rules, bool windows) {
+val plan_input(const decoding_input_buf::byte_reader& read, const decoding_rules& rules,
+               bool windows) {
     val result = val::object();
     result.set("planned", false);
     result.set("error", std::wstring());
@@ -159,15 +161,7 @@ val plan_input(const std::string& bytes, const decoding_rules& rules, bool windo
                                           : platform_facts::family::posix};
     roster names;
     try {
-        std::size_t read = 0;
-        decoding_input_buf buffer(
-            decoding_input_buf::byte_reader([&bytes, &read](char* to, std::size_t size) {
-                const std::size_t n = std::min(size, bytes.size() - read);
-                std::memcpy(to, bytes.data() + read, n);
-                read += n;
-                return static_cast<std::ptrdiff_t>(n);
-            }),
-            rules);
+        decoding_input_buf buffer(read, rules);
         std::wistream in(&buffer);
         in.imbue(korean_conventions());
         text_stream prompts;
@@ -210,9 +204,22 @@ val plan_input(const std::string& bytes, const decoding_rules& rules, bool windo
     return result;
 }
 
-// A roster file opened on the page: read as the Windows program reads one.
-val plan_file(const std::string& bytes, bool windows) {
-    return plan_input(bytes, windows_redirected_rules, windows);
+// A roster file opened on the page, a Uint8Array: read as the Windows
+// program reads one. It is read a buffer at a time, as the program reads a
+// file, so only the names take the module's memory, never the whole file.
+val plan_file(const val& bytes, bool windows) {
+    const std::size_t size = bytes["length"].as<std::size_t>();
+    std::size_t done = 0;
+    return plan_input(
+        [&bytes, size, &done](char* to, std::size_t room) {
+            const std::size_t n = std::min(room, size - done);
+            // A view made now: memory that grew since moves the module's buffer.
+            val(emscripten::typed_memory_view(n, reinterpret_cast<unsigned char*>(to)))
+                .call<void>("set", bytes.call<val>("subarray", done, done + n));
+            done += n;
+            return static_cast<std::ptrdiff_t>(n);
+        },
+        windows_redirected_rules, windows);
 }
 
 // The six fields as typed, a JS array of strings (UTF-8 here), a field per
@@ -237,7 +244,15 @@ val plan_fields(const val& fields, bool windows) {
         }
         text += "0\n";
     }
-    return plan_input(text, posix_rules, windows);
+    std::size_t done = 0;
+    return plan_input(
+        [&text, &done](char* to, std::size_t room) {
+            const std::size_t n = std::min(room, text.size() - done);
+            std::memcpy(to, text.data() + done, n);
+            done += n;
+            return static_cast<std::ptrdiff_t>(n);
+        },
+        posix_rules, windows);
 }
 
 long days_until(int year, int month, int day) {
