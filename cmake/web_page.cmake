@@ -8,6 +8,8 @@ target_compile_definitions(mission_planner_web PRIVATE
                            MISSION_PLANNER_VERSION="${PROJECT_VERSION}")
 target_link_options(mission_planner_web PRIVATE
   -lembind
+  # No eval or new Function, so the page's policy need not allow them.
+  -sDYNAMIC_EXECUTION=0
   -sMODULARIZE=1 -sEXPORT_NAME=MissionPlannerCore -sSINGLE_FILE=1
   -sENVIRONMENT=web,node
   -sFILESYSTEM=0
