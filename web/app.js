@@ -134,7 +134,6 @@
     setText(coreErrorEl, message);
     setHidden(coreErrorEl, false);
     doc.documentElement.dataset.coreFailed = '1';
-    if (versionEl.textContent === T.loading) setText(versionEl, '-');
   }
 
   function callCore(fn) {
@@ -300,8 +299,8 @@
     setHidden(notesEl, r.notes.length === 0);
   }
 
-  function render(r) {
-    renderMessages(r);
+  function render(r, fromFile) {
+    if (fromFile) renderMessages({ error: '', notes: [] }); else renderMessages(r);
     doc.body.classList.toggle('no-plan', !r.planned);
     if (r.planned) {
       buildTables(r);
@@ -371,16 +370,18 @@
       var bytes = new Uint8Array(reader.result);
       var r = callCore(function () { return core.plan_file(bytes, windows); });
       if (!r) return;
-      var lines = [];
       if (!r.planned) {
-        lines.push(r.error, T.fileNotPlanned(name));
-        showFileMessages(lines);
+        showFileMessages([r.error, T.fileNotPlanned(name)]);
         return;
       }
-      lines.push(T.fileRead(name, r.name_count), r.error);
-      showFileMessages(lines.concat(r.notes));
+      // The module's own messages first, as the program prints them; then what the page did.
+      showFileMessages([r.error].concat(r.notes, [T.fileRead(name, r.name_count)]));
       for (var i = 0; i < GROUPS; i++) fieldEls[i].value = r.fields[i] || '';
-      onFieldInput();
+      saveFields(currentFields());
+      // The file's own result is shown (its report and CSV are the program's for that file);
+      // its messages are in the file status, the fields themselves hold only names read.
+      result = r;
+      render(r, true);
     };
     reader.readAsArrayBuffer(file);
   }
