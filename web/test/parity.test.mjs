@@ -24,6 +24,7 @@ const cases = [
   { name: 'emoji and a ZWJ sequence', groups: [['🏹궁수', '👩‍👩‍👧'], ['🇰🇷'], [], ['전사👍🏽'], [], ['제논🧙‍♂️']], day: 9 },
   { name: 'NFD Hangul and a name mixing NFC and NFD', groups: [['\u1100\u1161\u11A8', '한\u1100\u1173\u11AF'], ['\u1112\u1161\u11AB'], [], ['전사'], [], []], day: 10, viaFile: true },
   { name: 'one name entered twice', groups: [['활쟁이', '활쟁이'], ['그림자'], [], ['활쟁이'], [], ['제논일']], day: 12 },
+  { name: 'names too long for the table\'s columns', groups: [[`긴이름${'가'.repeat(40)}`, 'W'.repeat(70)], ['그림자'], [], [`전사${'나'.repeat(30)}`], [], []], day: 14 },
   { name: '100 names spread over the groups', groups: hundred, day: 19 },
   { name: '100 names opened as a file', groups: hundred, viaFile: true, day: 15 },
   {

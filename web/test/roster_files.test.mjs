@@ -13,7 +13,7 @@ import {
 const groups = [['활쟁이', '신궁'], ['그림자'], [], ['전사일', '전사이', '전사삼'], ['마법사', '대마법사'], ['제논일']];
 const text = rosterFileText(groups);
 const cp949 = (s) => execFileSync('python3', ['-c', 'import sys; sys.stdout.buffer.write(sys.stdin.read().encode("cp949"))'],
-  { input: s, encoding: 'buffer' });
+  { input: s });
 
 // bytes: the file; nativeBytes: the same roster as the Linux program reads it.
 const encodings = [

@@ -1,0 +1,111 @@
+// The page opened as a file (no request leaves it, no service worker) and
+// from a static server (manifest with its icons, a service worker that lets
+// it open offline after one load).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import {
+  launchBrowser, openPage, waitForPlan, enterFields, pageViews, settle, serveSite, pageFileUrl,
+  tempDir, writeRoster, rosterFileText, nativeDay,
+} from './helpers.mjs';
+
+const groups = [['활쟁이', '신궁'], ['그림자'], [], ['전사일', '전사이', '전사삼'], ['마법사', '대마법사'], ['제논일']];
+
+let browser;
+let dir;
+let rosterPath;
+before(async () => {
+  browser = await launchBrowser();
+  dir = tempDir();
+  rosterPath = writeRoster(dir, 'roster.txt', rosterFileText(groups));
+});
+after(async () => { await browser?.close(); fs.rmSync(dir, { recursive: true, force: true }); });
+
+async function assertPlanShown(page, day = 7) {
+  await page.selectOption('#day-select', String(day));
+  await settle(page);
+  const views = await pageViews(page);
+  assert.deepEqual(views.day.slots, nativeDay(day, rosterPath).slots, `day ${day} as the program plans it`);
+}
+
+// PNG width and height from its header.
+function pngSize(bytes) {
+  assert.ok(bytes.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])), 'a PNG');
+  return `${bytes.readUInt32BE(16)}x${bytes.readUInt32BE(20)}`;
+}
+
+test('opened from file://: the only request is the page itself, and no service worker', async () => {
+  const context = await browser.newContext();
+  const requests = [];
+  context.on('request', (request) => requests.push(request.url()));
+  await context.route('**/*', (route) => route.continue());
+  try {
+    const page = await context.newPage();
+    await openPage(page, pageFileUrl);
+    await enterFields(page, groups.map((names) => names.join(' ')));
+    await assertPlanShown(page, 13);
+    await page.waitForTimeout(500);
+    const leaving = requests.filter((url) => !url.startsWith('data:') && !url.startsWith('blob:'));
+    assert.deepEqual(leaving, [pageFileUrl], `requests: ${leaving.join(', ')}`);
+    assert.equal(context.serviceWorkers().length, 0);
+    const registrations = await page.evaluate(async () => {
+      if (!('serviceWorker' in navigator)) return 0;
+      try { return (await navigator.serviceWorker.getRegistrations()).length; } catch { return 0; }
+    });
+    assert.equal(registrations, 0);
+  } finally {
+    await context.close();
+  }
+});
+
+test('served from 127.0.0.1: the manifest and its icons, a service worker, and offline after one load', async () => {
+  const site = await serveSite();
+  let serverOpen = true;
+  const context = await browser.newContext();
+  const requests = [];
+  context.on('request', (request) => requests.push(request.url()));
+  try {
+    const page = await context.newPage();
+    await openPage(page, site.url);
+    await enterFields(page, groups.map((names) => names.join(' ')));
+    await assertPlanShown(page, 9);
+
+    const manifestHref = await page.evaluate(() => document.querySelector('link[rel="manifest"]')?.href);
+    assert.ok(manifestHref, 'a manifest link');
+    const manifestResponse = await fetch(manifestHref);
+    assert.equal(manifestResponse.status, 200);
+    assert.match(manifestResponse.headers.get('content-type'), /application\/manifest\+json/);
+    const manifest = await manifestResponse.json();
+    const sizes = new Set();
+    for (const icon of manifest.icons ?? []) {
+      const response = await fetch(new URL(icon.src, manifestHref));
+      assert.equal(response.status, 200, `icon ${icon.src}`);
+      const bytes = Buffer.from(await response.arrayBuffer());
+      if ((icon.type ?? 'image/png') === 'image/png') {
+        assert.ok(String(icon.sizes).split(/\s+/).includes(pngSize(bytes)), `${icon.src} is ${icon.sizes}`);
+      }
+      for (const size of String(icon.sizes).split(/\s+/)) sizes.add(size);
+    }
+    assert.ok(sizes.has('192x192') && sizes.has('512x512'), `icon sizes ${[...sizes].join(' ')}`);
+
+    const state = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      return registration.active?.state;
+    });
+    assert.ok(['activating', 'activated'].includes(state), `service worker ${state}`);
+    assert.ok(context.serviceWorkers().length >= 1 || requests.some((url) => url.endsWith('/sw.js')));
+
+    // Offline for real: the browser off the network and the server gone.
+    await context.setOffline(true);
+    await site.close();
+    serverOpen = false;
+    await page.reload();
+    await waitForPlan(page);
+    await assertPlanShown(page, 9);
+    assert.ok(requests.every((url) => url.startsWith(site.url) || url.startsWith('data:') || url.startsWith('blob:')),
+      `requests: ${requests.filter((url) => !url.startsWith(site.url)).join(', ')}`);
+  } finally {
+    await context.close();
+    if (serverOpen) await site.close();
+  }
+});
