@@ -1,8 +1,9 @@
-# The web page: the core compiled to WebAssembly as one classic script with
-# the wasm inside (module scripts do not load from file://), and the page
-# built around it by web/build_page.mjs.
+# The web page: the core compiled to WebAssembly as a classic script (module
+# scripts do not load from file://) and its wasm, which web/build_page.mjs
+# puts inside the page with it.
 add_executable(mission_planner_web src/web/web_api.cc)
-set_target_properties(mission_planner_web PROPERTIES OUTPUT_NAME mission_planner_core SUFFIX .js)
+set_target_properties(mission_planner_web PROPERTIES OUTPUT_NAME mission_planner_core SUFFIX .js
+                      LINK_DEPENDS ${PROJECT_SOURCE_DIR}/src/web/node_wasm_pre.js)
 target_link_libraries(mission_planner_web PRIVATE mission_planner_core)
 target_compile_definitions(mission_planner_web PRIVATE
                            MISSION_PLANNER_VERSION="${PROJECT_VERSION}")
@@ -10,7 +11,8 @@ target_link_options(mission_planner_web PRIVATE
   -lembind
   # No eval or new Function, so the page's policy need not allow them.
   -sDYNAMIC_EXECUTION=0
-  -sMODULARIZE=1 -sEXPORT_NAME=MissionPlannerCore -sSINGLE_FILE=1
+  -sMODULARIZE=1 -sEXPORT_NAME=MissionPlannerCore
+  --pre-js ${PROJECT_SOURCE_DIR}/src/web/node_wasm_pre.js
   -sENVIRONMENT=web,node
   -sFILESYSTEM=0
   # Memory that runs out is told as the program tells it (a bad_alloc),

@@ -556,9 +556,19 @@
     showCoreFailure(T.coreMissing);
     return;
   }
+  // The wasm the page carries as a string of one character per byte (see build_page.mjs).
+  function wasmBytes() {
+    var text = window.MissionPlannerWasm;
+    if (typeof text !== 'string') return undefined;
+    var bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    window.MissionPlannerWasm = null;
+    return bytes;
+  }
   var started;
   try {
     started = window.MissionPlannerCore({
+      wasmBinary: wasmBytes(),
       onAbort: function () { showCoreFailure(T.coreFailed); },
       print: function () {},
       printErr: function () {}

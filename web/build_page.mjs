@@ -43,10 +43,10 @@ function parseArgs(argv) {
     if (arg === '--module') options.module = path.resolve(value());
     else if (arg === '--out-dir') options.outDir = path.resolve(value());
     else if (arg === '--licence' || arg === '--license') {
-      const spec = value();
-      const eq = spec.indexOf('=');
-      if (eq <= 0 || eq === spec.length - 1) fail('--licence wants "name=path", got "' + spec + '"');
-      options.licences.push(licenceSpec(spec.slice(0, eq), spec.slice(eq + 1)));
+      const given = value();
+      const eq = given.indexOf('=');
+      if (eq <= 0 || eq === given.length - 1) fail('--licence wants "name=path", got "' + given + '"');
+      options.licences.push(licenceSpec(given.slice(0, eq), given.slice(eq + 1)));
     } else if (arg === '--no-default-licences') options.defaultLicences = false;
     else fail('unknown argument "' + arg + '"');
   }
@@ -148,6 +148,17 @@ function scriptTag(code, what) {
   return '<script>' + code.replace(/<\/(script)/gi, '<\\/$1') + '</script>';
 }
 
+// The module's wasm as a script of its own: a string of one character per byte, which gzip packs
+// into a fifth less than base64 would take, and which needs nothing to decode it. What the HTML
+// parser or a JS string would change (NUL, CR, LF, quote, backslash) and "<" are escaped.
+function wasmScript(wasmPath) {
+  const bytes = fs.readFileSync(wasmPath);
+  const escapes = { 0x00: '\\x00', 0x0a: '\\n', 0x0d: '\\r', 0x22: '\\"', 0x3c: '\\x3c', 0x5c: '\\\\' };
+  const parts = [];
+  for (const b of bytes) parts.push(escapes[b] || String.fromCharCode(b));
+  return '<script>var MissionPlannerWasm="' + parts.join('') + '";</script>';
+}
+
 function styleTag(css) {
   const small = css.replace(/\/\*[\s\S]*?\*\//g, '').replace(/\n\s+/g, '\n').replace(/\n+/g, '\n').trim();
   if (/<\/style/i.test(small)) fail('style.css contains "</style"');
@@ -179,11 +190,11 @@ async function moduleVersion(modulePath) {
 }
 
 // The policy is what keeps the roster on the device: nothing may be fetched from anywhere. The module
-// needs eval (embind builds its call wrappers with new Function) and reads its wasm from a data: URL.
-const CSP_SINGLE = "default-src 'none'; script-src 'unsafe-inline' 'unsafe-eval' 'wasm-unsafe-eval'; " +
-  "style-src 'unsafe-inline'; img-src data: blob:; connect-src data:; base-uri 'none'; form-action 'none'";
-const CSP_SITE = "default-src 'none'; script-src 'self' 'unsafe-inline' 'unsafe-eval' 'wasm-unsafe-eval'; worker-src 'self'; " +
-  "style-src 'unsafe-inline'; img-src 'self' data: blob:; manifest-src 'self'; connect-src 'self' data:; " +
+// runs no eval (it is linked without dynamic execution); its wasm is compiled from the page's own bytes.
+const CSP_SINGLE = "default-src 'none'; script-src 'unsafe-inline' 'wasm-unsafe-eval'; " +
+  "style-src 'unsafe-inline'; img-src data: blob:; connect-src 'none'; base-uri 'none'; form-action 'none'";
+const CSP_SITE = "default-src 'none'; script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval'; worker-src 'self'; " +
+  "style-src 'unsafe-inline'; img-src 'self' data: blob:; manifest-src 'self'; connect-src 'none'; " +
   "base-uri 'none'; form-action 'none'";
 
 const ICONS = ['icon_192.png', 'icon_512.png', 'icon_maskable_512.png'];
@@ -197,12 +208,14 @@ async function main() {
   const texts = await minifyScript(path.join(here, 'page_texts.js'));
   const app = await minifyScript(path.join(here, 'app.js'));
   const moduleJs = readText(options.module);
+  const wasmPath = options.module.replace(/\.js$/, '.wasm');
+  if (!fs.existsSync(wasmPath)) fail('no wasm beside the module at ' + wasmPath);
   const licences = licenceHtml(mergeLicences(options));
 
   let body = template;
   body = replaceOnce(body, '<link rel="stylesheet" href="style.css">', styleTag(css));
   body = replaceOnce(body, '<script src="page_texts.js"></script>', scriptTag(texts, 'page_texts.js'));
-  body = replaceOnce(body, '<script src="mission_planner_core.js"></script>', scriptTag(moduleJs, 'the module'));
+  body = replaceOnce(body, '<script src="mission_planner_core.js"></script>', wasmScript(wasmPath) + scriptTag(moduleJs, 'the module'));
   body = replaceOnce(body, '<script src="app.js"></script>', scriptTag(app, 'app.js'));
   body = replaceOnce(body, '<!--licence-texts-->', licences);
 
@@ -248,7 +261,7 @@ async function main() {
   for (const [name, bytes] of icons) fs.writeFileSync(path.join(siteDir, 'icons', name), bytes);
 
   const gz = zlib.gzipSync(Buffer.from(single), { level: 9 }).length;
-  const moduleGz = zlib.gzipSync(Buffer.from(moduleJs), { level: 9 }).length;
+  const moduleGz = zlib.gzipSync(Buffer.from(wasmScript(wasmPath) + moduleJs), { level: 9 }).length;
   const kb = (n) => (n / 1024).toFixed(1) + ' KB';
   console.log(singlePath);
   console.log(path.join(siteDir, 'index.html'));
