@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <new>
 #include <sstream>
@@ -248,7 +247,7 @@ val plan_fields(const val& fields, bool windows) {
     return plan_input(
         [&text, &done](char* to, std::size_t room) {
             const std::size_t n = std::min(room, text.size() - done);
-            std::memcpy(to, text.data() + done, n);
+            std::copy_n(text.data() + done, n, to);
             done += n;
             return static_cast<std::ptrdiff_t>(n);
         },
