@@ -389,9 +389,10 @@ class web_page(unittest.TestCase):
         text = page_path.read_text(encoding="utf-8")
         page = page_links(text)
         self.assertEqual(page.lang, "ko")
-        # The module is inside it, wasm and all.
+        # The module is inside it, wasm and all (the page hands the module its wasm, so the
+        # file name the module would otherwise load is never asked for).
         self.assertIn("MissionPlannerCore", text)
-        self.assertNotRegex(text, r"\.wasm[\"']")
+        self.assertIn('var MissionPlannerWasm="\\x00asm', text)
         for tag, name, value in page.links:
             with self.subTest(tag=tag, attribute=name, value=value[:80]):
                 self.assertNotRegex(value, r"(?i)^(https?:)?//", "a request to the web")
