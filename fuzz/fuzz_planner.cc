@@ -10,12 +10,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "core/day_report.h"
 #include "core/plan_day.h"
 #include "core/read_roster.h"
 #include "messages/messages.h"
 #include "text/decoding_input_buf.h"
+#include "text/detect_encoding.h"
 #include "text/name_ctype.h"
 
 namespace {
@@ -77,11 +79,31 @@ void check_day(const roster& names, const roster& ids, std::int32_t count, int d
     require(placeholders == 0 || used == count, "placeholder while a name was unused");
 }
 
+// The encoding decisions over the same bytes: at the end of the input none
+// waits for more, and a mark found on a first part of the input is the one
+// the whole input has. The diagnosis runs for the sanitizers' sake.
+void check_detection(std::string_view bytes) {
+    const byte_order_mark mark = find_byte_order_mark(bytes, true);
+    require(!mark.need_more && mark.length <= bytes.size(), "a mark undecided at the end");
+    const byte_order_mark early = find_byte_order_mark(bytes.substr(0, bytes.size() / 2), false);
+    require(early.need_more || (early.length == mark.length &&
+                                (mark.length == 0 || early.encoding == mark.encoding)),
+            "a mark found early differs");
+    require(!find_unmarked_utf16(bytes, true).need_more, "unmarked UTF-16 undecided at the end");
+    require(!guess_unmarked_encoding({}, bytes, true).need_more, "a guess undecided at the end");
+    for (const text_encoding encoding :
+         {text_encoding::utf8, text_encoding::utf16be, text_encoding::utf32le}) {
+        const fault_diagnosis d = diagnose_fault(bytes, encoding, true, true);
+        require(!(d.cut_short && d.cp949_likely), "cut short and CP949 at once");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The first byte picks the decoding rules: Linux's or Windows'.
     if (size == 0) return 0;
+    check_detection(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
     const decoding_rules rules{std::nullopt, (data[0] & 1) != 0, (data[0] & 2) != 0};
     std::size_t pos = 1;
     decoding_input_buf buf(

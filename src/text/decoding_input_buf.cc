@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
 
-#include "text/encoding_guess.h"
+#include "text/detect_encoding.h"
 #include "text/name_ctype.h"
 
 namespace {
@@ -15,105 +14,13 @@ namespace {
 constexpr std::size_t byte_buffer_size = std::size_t{64} * 1024;
 constexpr std::size_t char_buffer_size = std::size_t{16} * 1024;
 constexpr wchar_t ctrl_z = L'\x1A';
-// The most of a first line the encoding is guessed from.
-constexpr std::ptrdiff_t guess_window = std::ptrdiff_t{64} * 1024;
-
 // Up to the first byte that is not ASCII, where the encodings part ways.
 const char* first_non_ascii(const char* begin, const char* end) {
     return std::find_if(begin, end, [](char c) { return (c & 0x80) != 0; });
 }
 
-// How many bytes of [from, to) are text for `cvt`; a character cut off at
-// `to` counts as text when more bytes may still complete it.
-std::size_t text_length(const std::codecvt<wchar_t, char, std::mbstate_t>& cvt, const char* from,
-                        const char* to, bool more_to_come) {
-    const char* const begin = from;
-    wchar_t scratch[512];
-    std::mbstate_t state{};
-    while (from < to) {
-        const char* from_next = from;
-        wchar_t* to_next = scratch;
-        const auto r = cvt.in(state, from, to, from_next, scratch, std::end(scratch), to_next);
-        if (r == std::codecvt_base::noconv) break;
-        if (r == std::codecvt_base::error) {
-            from = from_next;
-            break;
-        }
-        if (from_next == from && to_next == scratch) {  // cut off at `to`
-            if (more_to_come) from = to;
-            break;
-        }
-        from = from_next;
-    }
-    return static_cast<std::size_t>(from - begin);
-}
-
-bool reads_whole(const std::codecvt<wchar_t, char, std::mbstate_t>& cvt, const char* from,
-                 const char* to, bool more_to_come) {
-    return text_length(cvt, from, to, more_to_come) == static_cast<std::size_t>(to - from);
-}
-
-// Whether [from, to), read by `cvt`, holds a Hangul syllable.
-bool has_hangul(const std::codecvt<wchar_t, char, std::mbstate_t>& cvt, const char* from,
-                const char* to) {
-    wchar_t scratch[512];
-    std::mbstate_t state{};
-    while (from < to) {
-        const char* from_next = from;
-        wchar_t* to_next = scratch;
-        cvt.in(state, from, to, from_next, scratch, std::end(scratch), to_next);
-        if (std::any_of(scratch, to_next, [](wchar_t c) { return c >= 0xAC00 && c <= 0xD7A3; }))
-            return true;
-        if (from_next == from) return false;
-        from = from_next;
-    }
-    return false;
-}
-
 // LF or CR: CR-LF, LF and a lone CR each end a line.
 bool is_line_byte(char c) { return c == '\n' || c == '\r'; }
-
-// An ASCII blank, which is no byte of a longer character in UTF-8 or CP949
-// (whose second bytes include ASCII letters, never blanks).
-bool is_blank_byte(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// Without a mark: UTF-16 of one byte order when its first line ends in that
-// order's line end (0A 00 or 0D 00 little-endian, 00 0A or 00 0D big-endian,
-// at a character's place) and no character before is NUL; utf8 when the
-// bytes are not that (the UTF-8 and CP949 rules go on from there); none
-// while the first line has not all arrived. A line end with no zero byte
-// before it is an 8-bit line's, which UTF-16 of a roster (blanks and 0s are
-// ASCII) never is. A first line that is the whole input and has no line end
-// is UTF-16 when its zero bytes all stand at one order's places.
-std::optional<text_encoding> utf16_without_mark(std::string_view bytes, bool complete) {
-    constexpr std::size_t enough = std::size_t{64} * 1024;
-    const std::string_view window = bytes.substr(0, enough);
-    const std::size_t first_line_byte = window.find_first_of("\r\n");
-    const std::size_t first_zero = window.find('\0');
-    if (first_line_byte != std::string_view::npos &&
-        (first_zero == std::string_view::npos || first_zero > first_line_byte))
-        return text_encoding::utf8;
-    std::size_t zero_first = 0;   // 00 xx: big-endian ASCII
-    std::size_t zero_second = 0;  // xx 00: little-endian ASCII
-    bool line_byte_seen = false;
-    for (std::size_t i = 0; i + 1 < window.size(); i += 2) {
-        const auto a = static_cast<unsigned char>(window[i]);
-        const auto b = static_cast<unsigned char>(window[i + 1]);
-        if (a == 0 && b == 0) return text_encoding::utf8;  // NUL: not text in either
-        if (is_line_byte(window[i]) && b == 0) return text_encoding::utf16le;
-        if (a == 0 && is_line_byte(window[i + 1])) return text_encoding::utf16be;
-        line_byte_seen = line_byte_seen || is_line_byte(window[i]) || is_line_byte(window[i + 1]);
-        if (a == 0) ++zero_first;
-        if (b == 0) ++zero_second;
-    }
-    // A line byte not at a UTF-16 line end's place: not UTF-16.
-    if (line_byte_seen) return text_encoding::utf8;
-    if (window.size() < enough && !complete) return std::nullopt;
-    if (bytes.size() % 2 != 0) return text_encoding::utf8;
-    if (zero_second > 0 && zero_first == 0) return text_encoding::utf16le;
-    if (zero_first > 0 && zero_second == 0) return text_encoding::utf16be;
-    return text_encoding::utf8;
-}
 
 }  // namespace
 
@@ -158,9 +65,9 @@ void decoding_input_buf::use_encoding(text_encoding encoding) {
     }
 }
 
-// False while the bytes on hand may still be the start of a byte-order
-// mark. Without a mark and under the CP949 rule, ASCII is passed on
-// undecided (it reads the same either way) up to the first other byte.
+// False while the bytes on hand cannot tell the encoding yet. Without a
+// mark and under the CP949 rule, ASCII is passed on undecided (it reads the
+// same either way) up to the first other byte.
 bool decoding_input_buf::choose_encoding() {
     const char* begin = bytes_.data() + bytes_begin_;
     const char* end = bytes_.data() + bytes_end_;
@@ -169,29 +76,20 @@ bool decoding_input_buf::choose_encoding() {
         mark_checked_ = true;
     }
     if (!mark_checked_) {
-        // UTF-32LE's mark begins with UTF-16LE's, so it is looked for first.
-        static constexpr std::pair<std::string_view, text_encoding> marks[] = {
-            {"\xEF\xBB\xBF", text_encoding::utf8},
-            {std::string_view("\xFF\xFE\0\0", 4), text_encoding::utf32le},
-            {std::string_view("\0\0\xFE\xFF", 4), text_encoding::utf32be},
-            {"\xFF\xFE", text_encoding::utf16le},
-            {"\xFE\xFF", text_encoding::utf16be},
-        };
         const std::string_view on_hand(begin, static_cast<std::size_t>(end - begin));
-        for (const auto& [mark, encoding] : marks) {
-            if (on_hand.substr(0, mark.size()) == mark) {
-                use_encoding(encoding);
-                bytes_begin_ += mark.size();
-                mark_checked_ = true;
-                return true;
-            }
-            if (!source_done_ && mark.substr(0, on_hand.size()) == on_hand) return false;
+        const byte_order_mark mark = find_byte_order_mark(on_hand, source_done_);
+        if (mark.need_more) return false;
+        if (mark.length > 0) {
+            use_encoding(mark.encoding);
+            bytes_begin_ += mark.length;
+            mark_checked_ = true;
+            return true;
         }
-        const std::optional<text_encoding> unmarked = utf16_without_mark(on_hand, source_done_);
-        if (!unmarked) return false;  // the first line is still to come
+        const unmarked_utf16 unmarked = find_unmarked_utf16(on_hand, source_done_);
+        if (unmarked.need_more) return false;
         mark_checked_ = true;
-        if (*unmarked != text_encoding::utf8) {
-            use_encoding(*unmarked);
+        if (unmarked.encoding) {
+            use_encoding(*unmarked.encoding);
             return true;
         }
         if (!rules_.cp949_without_mark) codecvt_ = &utf8_;
@@ -199,32 +97,12 @@ bool decoding_input_buf::choose_encoding() {
     if (codecvt_ == nullptr) {
         // What follows a Ctrl-Z is not input, so it has no say.
         if (rules_.ctrl_z_ends_input) end = std::find(begin, end, '\x1A');
-        const char* first = first_non_ascii(begin, end);
-        if (first != end) {
-            // A whole line to judge by, never a few bytes: the first line
-            // with a byte past ASCII, to its end (or 64 KiB, or the end),
-            // with its start that was passed on before. What is on hand
-            // after it is judged too, up to its last blank, which never
-            // stands inside a character of either encoding: `JS창천 0`
-            // alone reads as Latin letters, the next line of the file not.
-            const char* line_end = std::find_if(first, end, is_line_byte);
-            const bool enough = line_end != end || end - begin >= guess_window;
-            if (!enough && !source_done_) return false;
-            const char* line_start = first;
-            while (line_start > begin && !is_line_byte(line_start[-1])) --line_start;
-            const char* window_end =
-                end - line_start > guess_window ? line_start + guess_window : end;
-            const char* judged_end = line_end;
-            if (source_done_ && window_end == end) {
-                judged_end = end;
-            } else if (line_end < window_end) {
-                const auto last = std::find_if(std::make_reverse_iterator(window_end),
-                                               std::make_reverse_iterator(line_end), is_blank_byte);
-                judged_end = last.base();
-            }
-            std::string line = line_start == begin ? undecided_line_ : std::string();
-            line.append(line_start, judged_end);
-            use_encoding(guess_unmarked_encoding(line));
+        if (first_non_ascii(begin, end) != end) {
+            const unmarked_guess guess = guess_unmarked_encoding(
+                undecided_line_, std::string_view(begin, static_cast<std::size_t>(end - begin)),
+                source_done_);
+            if (guess.need_more) return false;
+            use_encoding(guess.encoding);
             undecided_line_.clear();
             undecided_line_.shrink_to_fit();
         }
@@ -272,14 +150,14 @@ std::size_t decoding_input_buf::decode() {
 }
 
 // ASCII passed on before the encoding is settled: the line it ends in is
-// kept (up to the guess's window), as the guess must see that line whole.
+// kept (up to the guess's window), to be handed to the guess with the rest.
 void decoding_input_buf::keep_undecided_line(const char* from, const char* to) {
     const char* start = to;
     while (start > from && !is_line_byte(start[-1])) --start;
     if (start > from) undecided_line_.clear();
     undecided_line_.append(start, to);
-    const auto most = static_cast<std::size_t>(guess_window);
-    if (undecided_line_.size() > most) undecided_line_.erase(0, undecided_line_.size() - most);
+    if (undecided_line_.size() > guess_window)
+        undecided_line_.erase(0, undecided_line_.size() - guess_window);
 }
 
 // Of the `made` characters just decoded, those that are input: up to a
@@ -374,24 +252,16 @@ void decoding_input_buf::read_rest_of_line() {
 
 void decoding_input_buf::stop(input_status::stop reason) {
     status_.reason = reason;
-    if (reason == input_status::stop::undecodable && status_.encoding == text_encoding::utf8) {
-        read_rest_of_line();
-        const char* begin = bytes_.data() + bytes_begin_;
-        const char* end = bytes_.data() + bytes_end_;
-        const auto* p = reinterpret_cast<const unsigned char*>(begin);
-        const auto* q = reinterpret_cast<const unsigned char*>(end);
-        int length = 0;
-        char32_t c = 0;
-        // The input ended inside a character: a file cut short, not CP949.
-        status_.cut_short =
-            source_done_ && begin != end && decode_utf8(p, q, length, c) == utf8_step::need_more;
-        // CP949 only where the bytes from the fault on read whole as it, with
-        // Hangul among them; after UTF-8 text, the file holds both.
-        status_.cp949_likely = !status_.cut_short && begin != end &&
-                               reads_whole(cp949_, begin, end, !source_done_) &&
-                               has_hangul(cp949_, begin, end);
-        status_.mixed = status_.cp949_likely && seen_non_ascii_;
-    }
+    if (reason != input_status::stop::undecodable || !reader_) return;
+    // UTF-8's fault is judged on the rest of its line; in the others what
+    // is on hand tells.
+    if (status_.encoding == text_encoding::utf8) read_rest_of_line();
+    const std::string_view from_fault(bytes_.data() + bytes_begin_, bytes_end_ - bytes_begin_);
+    const fault_diagnosis d =
+        diagnose_fault(from_fault, status_.encoding, source_done_, seen_non_ascii_);
+    status_.cp949_likely = d.cp949_likely;
+    status_.mixed = d.mixed;
+    status_.cut_short = d.cut_short;
 }
 
 decoding_input_buf::int_type decoding_input_buf::underflow() {

@@ -38,14 +38,12 @@ inline constexpr decoding_rules windows_redirected_rules{std::nullopt, /*cp949_w
 inline constexpr decoding_rules windows_console_rules{text_encoding::utf16le, false,
                                                       /*ctrl_z_ends_input=*/true};
 
-// Input starting with a UTF-8 byte-order mark is UTF-8 (the mark is
-// skipped), with a UTF-16 or UTF-32 mark that in its byte order; without a
-// mark, UTF-16 when its first line ends in that byte order's line end (as
-// cmd /u and iconv -t UTF-16LE write it); otherwise UTF-8,
-// or, by the rules, code page 949 when that makes the more plausible
-// roster: decided on the whole first line with a byte past ASCII (its
-// start included, however it arrived), or 64 KiB of it, with what of the
-// lines after it is on hand by then.
+// The encoding is the one the rules give, or else what the input's bytes
+// tell (text/detect_encoding.h decides it): its byte-order mark, which is
+// skipped; without one, UTF-16 by its first line's line end; otherwise
+// UTF-8, or, by the rules, UTF-8 or code page 949 as the guess there
+// decides. This buffer gathers the bytes each decision needs: ASCII is
+// passed on while the guess waits for its line, and kept for it.
 //
 // Why not the standard file buffer: it cannot tell "the bytes were not
 // text" from "the input ended", and the stream's tie flushes the prompt

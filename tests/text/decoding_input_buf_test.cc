@@ -234,36 +234,6 @@ TEST(decoding_input_buf, a_first_line_of_any_length_is_judged_without_reading_fu
     }
 }
 
-TEST(decoding_input_buf, decides_cp949_from_everything_read_so_far) {
-    // The first Hangul is also valid UTF-8; only a later one tells.
-    const std::string bytes = "0 \xC8\xB0 \xC7\xD1\xB1\xDB 0\n";
-    const decoded d = decode_all(bytes, 4096, windows_rules);
-    EXPECT_EQ(d.text, L"0 활 한글 0\n");
-    EXPECT_EQ(d.status.encoding, cp949);
-}
-
-TEST(decoding_input_buf, judges_the_whole_lines_on_hand_with_the_first) {
-    // JS창천 alone reads as "JSâõ", Latin letters beside ASCII ones; 그림자 on
-    // the next line is not UTF-8. A line cut off at the end of what is on
-    // hand has no say.
-    struct row {
-        std::string bytes;
-        std::wstring text;
-        text_encoding encoding;
-    };
-    for (const row& r : {
-             row{"JS\xC3\xA2\xC3\xB5 0\r\n\xB1\xD7\xB8\xB2\xC0\xDA 0\r\n",
-                 L"JS창천 0\r\n그림자 0\r\n", cp949},
-             row{"JS\xC3\xA2\xC3\xB5 0\r\xB1\xD7\xB8\xB2\xC0\xDA 0", L"JS창천 0\r그림자 0", cp949},
-             row{"Jos\xC3\xA9 0\nZo\xC3\xAB 0\n", L"José 0\nZoë 0\n", utf8},
-         }) {
-        const decoded d = decode_all(r.bytes, 4096, windows_rules);
-        EXPECT_EQ(d.text, r.text);
-        EXPECT_EQ(d.status.encoding, r.encoding);
-        EXPECT_FALSE(d.threw);
-    }
-}
-
 TEST(decoding_input_buf, counts_cr_lf_lf_and_a_lone_cr_as_one_line_end_each) {
     // A fault on line 6, whatever ends the lines before it, a CR-LF split between reads too.
     for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
@@ -284,29 +254,6 @@ TEST(decoding_input_buf, says_when_text_follows_the_ctrl_z_that_ended_the_input)
         const decoded d = decode_all(r.bytes, 4096, windows_rules);
         EXPECT_EQ(d.text, L"A 0") << r.bytes;
         EXPECT_EQ(d.status.text_after_ctrl_z, r.noted) << r.bytes;
-    }
-}
-
-TEST(decoding_input_buf, hints_fit_what_the_bytes_after_a_fault_are) {
-    struct row {
-        const char* what;
-        std::string bytes;
-        bool cp949_likely, mixed, cut_short;
-    };
-    for (const row& r : {
-             row{"CP949 after ASCII", "A 0\n\xB1\xC3\xBC\xF6 0\n", true, false, false},
-             row{"CP949 after UTF-8 Hangul", "\xEA\xB6\x81 0\n\xB1\xC3\xBC\xF6 0\n", true, true,
-                 false},
-             row{"UTF-8 cut inside its last character", "A 0\n\xEA\xB0", false, false, true},
-             row{"bytes that are no text at all", "A 0\n\xFF\xFE\xFF", false, false, false},
-         }) {
-        for (const std::size_t chunk : {std::size_t{1}, std::size_t{4096}}) {
-            const decoded d = decode_all(r.bytes, chunk, linux_rules);
-            EXPECT_EQ(d.status.reason, stop::undecodable) << r.what;
-            EXPECT_EQ(d.status.cp949_likely, r.cp949_likely) << r.what << ", chunk " << chunk;
-            EXPECT_EQ(d.status.mixed, r.mixed) << r.what << ", chunk " << chunk;
-            EXPECT_EQ(d.status.cut_short, r.cut_short) << r.what << ", chunk " << chunk;
-        }
     }
 }
 

@@ -1,0 +1,99 @@
+// What encoding input is in, and what a fault in it most likely is:
+// decisions over bytes alone. The input buffer gathers the bytes and the
+// facts each one needs and acts on the answer.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "text/input_status.h"
+
+// A byte-order mark at the start of the input.
+struct byte_order_mark {
+    bool need_more = false;  // the bytes on hand may still be the start of one
+    std::size_t length = 0;  // its bytes, to skip; 0 where there is none
+    text_encoding encoding = text_encoding::utf8;
+};
+
+// `start` is the input's first bytes on hand; `input_ended`, that no more
+// follow. The UTF-8 mark, UTF-32LE/BE's and UTF-16LE/BE's, each in its own
+// byte order; a mark only at the very start.
+byte_order_mark find_byte_order_mark(std::string_view start, bool input_ended);
+
+// UTF-16 that has no mark.
+struct unmarked_utf16 {
+    bool need_more = false;  // the first line has not all arrived
+    // utf16le or utf16be; none where the input is 8-bit text.
+    std::optional<text_encoding> encoding;
+};
+
+// `start` is the input's first bytes on hand (after the place a mark would
+// be). UTF-16 of one byte order when its first line ends in that order's
+// line end (0A 00 or 0D 00 little-endian, 00 0A or 00 0D big-endian, at a
+// character's place), as cmd /u and iconv -t UTF-16LE write it, and no
+// character before is NUL. A line end with no zero byte before it is an
+// 8-bit line's, which UTF-16 of a roster (blanks and 0s are ASCII) never
+// is. A first line that is the whole input and has no line end is UTF-16
+// when its zero bytes all stand at one order's places. Up to 64 KiB are
+// looked at.
+unmarked_utf16 find_unmarked_utf16(std::string_view start, bool input_ended);
+
+// The most of a first line the guess below judges: the buffer keeps that
+// much of a line's start it passed on undecided.
+inline constexpr std::size_t guess_window = std::size_t{64} * 1024;
+
+struct unmarked_guess {
+    bool need_more = false;                        // nothing to judge by yet
+    text_encoding encoding = text_encoding::utf8;  // utf8 or cp949
+};
+
+// Which of UTF-8 and code page 949 input without a mark is in, where both
+// are possible (Windows, where Notepad's "ANSI", cmd's echo and Excel
+// write CP949). This is the one place the rule lives.
+//
+// `on_hand` is the input's bytes read and not yet passed on, up to the
+// end of the input (a Ctrl-Z ends it); `line_start`, the ASCII of the
+// line `on_hand` continues that was passed on before (ASCII reads the same
+// in both), at most `guess_window` of it; `input_ended`, that nothing
+// follows `on_hand`.
+//
+// What is judged is a whole line, never a few bytes: the first line with
+// a byte past ASCII, its start included however it arrived, to its end (or
+// 64 KiB, or the end of the input; until one of those is on hand, more is
+// needed). What is on hand after it is judged too, up to its last blank,
+// which never stands inside a character of either encoding: `JS창천 0`
+// alone reads as Latin letters, the next line of the file not.
+//
+// Of what is judged, the more plausible roster wins, not the reading that
+// goes further:
+// - a reading that is whole beats one that is not; where neither is, the
+//   one that reads further (a file with a stray bad byte stays UTF-8);
+// - a character of three or more bytes in a whole UTF-8 reading decides
+//   UTF-8 (all Hangul and CJK are three);
+// - where both read whole with two-byte UTF-8 characters only, token by
+//   token: Hangul syllables (with ASCII digits) in the CP949 reading count
+//   for CP949; a two-byte letter beside ASCII letters in the UTF-8 reading
+//   (José, Müller) counts for UTF-8; symbols, or such letters standing
+//   alone (¯, ġŲ), count against it. Ties go to CP949, the system's code page.
+// With no byte past ASCII on hand there is nothing to judge: more is needed
+// (or, at the end of the input, it is UTF-8, which ASCII is).
+unmarked_guess guess_unmarked_encoding(std::string_view line_start, std::string_view on_hand,
+                                       bool input_ended);
+
+// What the bytes where input stopped most likely are, for the message.
+struct fault_diagnosis {
+    bool cp949_likely = false;  // they read as CP949 text
+    bool mixed = false;         // ... after text that was UTF-8: the input holds both
+    bool cut_short = false;     // the input ended inside a character
+};
+
+// `from_fault` is the bytes from the first one that is not text in
+// `encoding` on: for UTF-8, to the end of its line at least (or the end of
+// the input, or a full buffer). `input_ended`: nothing follows them;
+// `past_ascii_before`: text past ASCII was read before them. Input that
+// ends with the valid start of a character was cut short, in any encoding
+// but CP949. UTF-8 that is not that is CP949 where the bytes from the
+// fault on read whole as it, with Hangul among them.
+fault_diagnosis diagnose_fault(std::string_view from_fault, text_encoding encoding,
+                               bool input_ended, bool past_ascii_before);
