@@ -387,6 +387,33 @@ def display_width(text):
     return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
 
 
+def file_columns(text):
+    """Columns a terminal gives text written as it is: marks, joining jamo,
+    controls and format characters none, wide characters two."""
+    def columns(c):
+        if unicodedata.category(c) in ("Mn", "Me", "Cf", "Cc", "Zl", "Zp"):
+            return 0
+        if "\u1160" <= c <= "\u11ff" or "\ud7b0" <= c <= "\ud7ff":
+            return 0
+        return 2 if unicodedata.east_asian_width(c) in "WF" else 1
+    return sum(columns(c) for c in text)
+
+
+# Names of every look: what a terminal would draw on what stands before them,
+# obey, or reorder by, and what takes two columns.
+LOOK_CASES = [
+    ("a leading combining mark", "\u0301X"),
+    ("a Thai vowel sign alone", "\u0e33"),
+    ("a name made only of marks", "\u0301\u0323"),
+    ("a line separator", "a\u2028b"),
+    ("a control", "a\x1bb"),
+    ("a right-to-left override", "\u202eabc"),
+    ("decomposed Hangul", "\u1112\u1161\u11ab\u1100\u1173\u11af"),
+    ("a wide character", "漢字"),
+    ("an emoji", "\U0001F600"),
+]
+
+
 # Rosters the views are checked on: names of their own kinds, the same
 # name several times, more names than slots, none at all.
 VIEW_ROSTERS = [
@@ -457,6 +484,25 @@ class views(unittest.TestCase):
                         col.append(display_width(line[:at]))
                         at += len(cell)
                     self.assertEqual(col, starts, line)
+
+    def test_table_columns_line_up_whatever_the_names(self):
+        # Written to a file the names are as they are: every cell must start
+        # at the display column of its heading, as a terminal shows the file.
+        for what, name in LOOK_CASES:
+            if cannot_show(name):  # written as '?', which the look does not measure yet
+                continue
+            with self.subTest(what):
+                roster = f"{name} B 0 0 0 0 0 0\n"
+                result = run(roster.encode(OUT), args=["--table"])
+                self.assertEqual(result.returncode, 0, result.stderr)
+                out = result.stdout.decode(OUT)
+                lines = out.split("\n")
+                lines = lines[next(i for i, line in enumerate(lines) if "7·12·17일" in line):]
+                starts = [file_columns(lines[0][:m.start()]) for m in re.finditer("[^ ]+", lines[0])]
+                self.assertEqual(len(starts), 5)
+                for line in lines[1:11]:
+                    cells = [file_columns(line[:m.start()]) for m in re.finditer("[^ ]+", line)]
+                    self.assertEqual(cells[1:], starts, repr(line))
 
     def test_table_fits_80_columns_and_lists_what_it_shortens(self):
         long = ("가나다라마바사아자차카타파하 " "궁수의아주긴이름하나 0 도적긴이름도적긴이름도적 0 "

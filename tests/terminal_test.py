@@ -506,6 +506,19 @@ class line_editing(unittest.TestCase):
 
 
 
+# Names of every look, as the end-to-end table has them.
+LOOK_CASES = [
+    ("a leading combining mark", "\u0301X"),
+    ("a Thai vowel sign alone", "\u0e33"),
+    ("a name made only of marks", "\u0301\u0323"),
+    ("a line separator", "a\u2028b"),
+    ("a control", "a\x1bb"),
+    ("a right-to-left override", "\u202eabc"),
+    ("decomposed Hangul", "\u1112\u1161\u11ab\u1100\u1173\u11af"),
+    ("a wide character", "漢字"),
+    ("an emoji", "\U0001F600"),
+]
+
 NFD_HA = "\u1112\u1161"  # 하 as macOS writes it
 FAMILY = "\U0001F468\u200D\U0001F469\u200D\U0001F467"
 
@@ -726,6 +739,26 @@ class views_at_the_terminal(unittest.TestCase):
         term = terminal(width, redirect=f"{args} {redirect}", **more)
         self.addCleanup(term.close)
         return term
+
+    def test_day_keeps_its_colon_column_whatever_the_names(self):
+        # At a terminal nothing of a name may reorder, move or hide what is
+        # around it: what it would obey or draw on nothing is shown by code point.
+        if WINDOWS:
+            self.skipTest("Wine lays out tabs its own way")
+        shown = {"a right-to-left override": ":<U+202E>abc", "a control": ":a^[b"}
+        for what, name in LOOK_CASES:
+            with self.subTest(what), tempfile.TemporaryDirectory() as d:
+                roster = Path(d) / "roster.txt"
+                roster.write_text(f"{name} B 0 0 0 0 0 0\n")
+                term = self.start(args="--day 7", redirect=f"< {shlex.quote(str(roster))}")
+                self.assertEqual(term.wait_for_exit(), 0)
+                lines = term.screen()
+                top = next(i for i, line in enumerate(lines) if line.endswith("11월7일 (1일차)"))
+                rows = lines[top + 1:top + 10]
+                for row in rows:
+                    self.assertEqual(display_width(row[:row.index(":")]), 16, rows)
+                if what in shown:
+                    self.assertTrue(any(row.endswith(shown[what]) for row in rows), rows)
 
     def test_table_takes_the_terminals_width(self):
         if WINDOWS:

@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "core/tables.h"
-#include "text/clusters.h"
+#include "text/text_look.h"
 #include "text/unicode.h"
 
 const std::wstring_view roster_prompt =
@@ -213,23 +213,15 @@ struct wording {
 // shows, although its jamo alone would not.
 std::wstring with_code_points(std::wstring_view name,
                               const std::function<bool(std::wstring_view)>& can_show) {
-    const std::u32string text = u32_from_wide(name);
     std::wstring shown;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t end = cluster_end(text, i);
-        const std::u32string_view cluster(text.data() + i, end - i);
+    for_each_cluster(u32_from_wide(name), [&](std::u32string_view cluster) {
         const std::wstring one = wide_from_u32(cluster);
         if (can_show(one)) {
             shown += one;
         } else {
-            for (const char32_t c : cluster) {
-                wchar_t code[16];
-                std::swprintf(code, std::size(code), L"<U+%04X>", static_cast<unsigned>(c));
-                shown += code;
-            }
+            for (const char32_t c : cluster) append_code_point(shown, c);
         }
-        i = end;
-    }
+    });
     return shown;
 }
 

@@ -45,8 +45,6 @@ void line_display::add_clusters(const std::u32string& text, bool index_them, lay
     }
 }
 
-namespace {}  // namespace
-
 std::size_t line_display::layout::unit_at(std::size_t text_pos) const {
     // The first unit of the cluster that holds text[text_pos], or the end.
     std::size_t u = prefix_units;

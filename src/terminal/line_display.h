@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "text/clusters.h"
+#include "text/text_look.h"
 
 class line_display {
 public:

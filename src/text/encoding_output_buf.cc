@@ -10,37 +10,12 @@
 namespace {
 
 constexpr std::size_t char_buffer_size = 4096;
-// Room for the longest form put in one step: "<U+0085>", four bytes a unit.
+// Room for the longest form put in one step: "<U+10FFFF>", four bytes a unit.
 constexpr std::ptrdiff_t form_room = 64;
 constexpr std::wstring_view substitute = L"?";
 constexpr std::wstring_view crlf_form = L"\r\n";
 
-bool is_control(wchar_t c) {
-    return (c < 0x20 && c != L'\t' && c != L'\n') || (c >= 0x7F && c <= 0x9F);
-}
-
-// ^@ .. ^_ and ^? as terminals and cat -v show them; C1 by code point.
-std::wstring visible_form(wchar_t c) {
-    if (c < 0x20) return {L'^', static_cast<wchar_t>(c + 0x40)};
-    if (c == 0x7F) return L"^?";
-    static constexpr wchar_t hex[] = L"0123456789ABCDEF";
-    return {L'<', L'U', L'+', L'0', L'0', hex[(c >> 4) & 0xF], hex[c & 0xF], L'>'};
-}
-
 }  // namespace
-
-std::wstring with_visible_controls(std::wstring_view text) {
-    std::wstring shown;
-    shown.reserve(text.size());
-    for (const wchar_t c : text) {
-        if (is_control(c)) {
-            shown += visible_form(c);
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
 
 encoding_output_buf::encoding_output_buf(byte_writer writer, const codecvt_type& encoder,
                                          encoding_options options)
@@ -94,17 +69,20 @@ bool encoding_output_buf::encode(const wchar_t* from, const wchar_t* to) {
     // Text goes up to span_end, so a form always has room after it.
     char* const span_end = bytes_.data() + bytes_.size() - form_room;
     std::mbstate_t state{};
+    const wchar_t* next_special = to;
+    bool rescan = true;
     while (from < to) {
         if (span_end - out < form_room) {
             if (!write_bytes(bytes_.data(), static_cast<std::size_t>(out - bytes_.data())))
                 return false;
             out = bytes_.data();
         }
-        // Up to the next character that is not simply encoded.
-        const wchar_t* next_special =
-            options_.crlf || options_.visible_controls
-                ? std::find_if(from, to, [this](wchar_t c) { return is_special(c); })
-                : to;
+        // Up to the next character that is not simply encoded; the look
+        // sees each character once.
+        if (rescan) {
+            next_special = find_special(from, to);
+            rescan = false;
+        }
         const wchar_t* from_next = from;
         char* out_next = out;
         const auto r = encoder_.out(state, from, next_special, from_next, out, span_end, out_next);
@@ -119,15 +97,22 @@ bool encoding_output_buf::encode(const wchar_t* from, const wchar_t* to) {
             note_shown(substitute);
             from += wide_length_at({from, static_cast<std::size_t>(to - from)}, 0);
         } else if (from == next_special && next_special != to) {
+            const std::size_t length =
+                wide_length_at({from, static_cast<std::size_t>(to - from)}, 0);
             if (*from == L'\n') {
                 if (!put_form(crlf_form, out)) return false;
                 note_shown(L"\n");
             } else {
-                const std::wstring shown = visible_form(*from);
+                const char32_t c = length == 2
+                                       ? join_surrogates(unit_value(from[0]), unit_value(from[1]))
+                                       : unit_value(*from);
+                std::wstring shown;
+                append_visible_form(shown, c);
                 if (!put_form(shown, out)) return false;
                 note_shown(shown);
             }
-            ++from;
+            from += length;
+            rescan = true;
         }
     }
     return write_bytes(bytes_.data(), static_cast<std::size_t>(out - bytes_.data()));
@@ -154,8 +139,16 @@ void encoding_output_buf::note_shown(std::wstring_view text) {
     }
 }
 
-bool encoding_output_buf::is_special(wchar_t c) const {
-    return (options_.crlf && c == L'\n') || (options_.visible_controls && is_control(c));
+const wchar_t* encoding_output_buf::find_special(const wchar_t* from, const wchar_t* to) {
+    if (!options_.visible_controls) return options_.crlf ? std::find(from, to, L'\n') : to;
+    while (from < to) {
+        const std::size_t length = wide_length_at({from, static_cast<std::size_t>(to - from)}, 0);
+        const char32_t c = length == 2 ? join_surrogates(unit_value(from[0]), unit_value(from[1]))
+                                       : unit_value(*from);
+        if (look_.shows_form(c) || (options_.crlf && c == U'\n')) return from;
+        from += length;
+    }
+    return to;
 }
 
 bool encoding_output_buf::write_bytes(const char* data, std::size_t size) {
@@ -176,4 +169,9 @@ bool can_encode(const encoding_output_buf::codecvt_type& encoder, std::wstring_v
         from = from_next;
     }
     return true;
+}
+
+look_target target_of(const std::wostream& out) {
+    const auto* buffer = dynamic_cast<const encoding_output_buf*>(out.rdbuf());
+    return buffer != nullptr ? buffer->target() : look_target::file;
 }

@@ -6,17 +6,21 @@
 #include <cwchar>
 #include <functional>
 #include <locale>
+#include <ostream>
 #include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "text/text_look.h"
+
 struct encoding_options {
     // Every line break is written as CR-LF.
     bool crlf = false;
-    // Control characters but tab and line break are written visibly (^[
-    // for ESC, ^? for DEL, <U+0085> for a C1 control), so no text can
-    // drive a terminal.
+    // Written for a terminal: what it would obey or draw on what stands
+    // before it is written in the visible forms of text_look (^[ for ESC,
+    // <U+202E>, <U+0301> for a mark with no base ...), so no text can drive
+    // or reorder a terminal, and views measure by the same look.
     bool visible_controls = false;
     // Where to keep what was written since the last line break, as it
     // shows (controls in their visible form), up to the last flush; none
@@ -46,6 +50,11 @@ public:
                         encoding_options options = {});
     ~encoding_output_buf() override;
 
+    // Where what is written is shown, which decides its look.
+    look_target target() const {
+        return options_.visible_controls ? look_target::terminal : look_target::file;
+    }
+
 protected:
     int_type overflow(int_type c) override;
     int sync() override;
@@ -55,7 +64,9 @@ private:
     // where the rest may still change with what comes next.
     bool drain(bool all);
     bool encode(const wchar_t* from, const wchar_t* to);
-    bool is_special(wchar_t c) const;
+    // The first character from `from` on that is not simply encoded (a
+    // line end to write as CR-LF, or one shown in its visible form), or `to`.
+    const wchar_t* find_special(const wchar_t* from, const wchar_t* to);
     bool put_form(std::wstring_view form, char*& out);
     void note_shown(std::wstring_view text);
     bool write_bytes(const char* data, std::size_t size);
@@ -65,11 +76,12 @@ private:
     encoding_options options_;
     std::vector<wchar_t> chars_;
     std::vector<char> bytes_;
+    terminal_look look_;  // the look of all written so far
 };
 
 // Whether `encoder` holds every character of `text`.
 bool can_encode(const encoding_output_buf::codecvt_type& encoder, std::wstring_view text);
 
-// `text` as a buffer with visible_controls writes it: what a terminal shows,
-// and so what the views measure their columns by.
-std::wstring with_visible_controls(std::wstring_view text);
+// Where the text written to `out` is shown: a file but for an
+// encoding_output_buf for a terminal.
+look_target target_of(const std::wostream& out);

@@ -8,13 +8,6 @@ bool name_ctype::do_is(mask m, char_type c) const {
     return others != 0 && ctype::do_is(others, c);
 }
 
-const name_ctype::char_type* name_ctype::do_is(const char_type* lo, const char_type* hi,
-                                               mask* vec) const {
-    ctype::do_is(lo, hi, vec);
-    for (; lo < hi; ++lo, ++vec) *vec = is_name_separator(*lo) ? *vec | space : *vec & ~space;
-    return hi;
-}
-
 const name_ctype::char_type* name_ctype::do_scan_is(mask m, const char_type* lo,
                                                     const char_type* hi) const {
     // Blanks alone are what token readers scan for, a buffer at a time.

@@ -32,14 +32,15 @@ inline bool is_name_separator(wchar_t c) {
 }
 
 // A ctype facet whose space class is exactly is_name_separator; every
-// other class is the base facet's.
+// other class is the base facet's. For the one-character and scanning
+// forms, which are what streams and the token reader ask; nothing here asks
+// the array form.
 class name_ctype : public std::ctype<wchar_t> {
 public:
     explicit name_ctype(std::size_t refs = 0) : ctype(refs) {}
 
 protected:
     bool do_is(mask m, char_type c) const override;
-    const char_type* do_is(const char_type* lo, const char_type* hi, mask* vec) const override;
     const char_type* do_scan_is(mask m, const char_type* lo, const char_type* hi) const override;
     const char_type* do_scan_not(mask m, const char_type* lo, const char_type* hi) const override;
 };

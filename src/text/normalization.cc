@@ -20,7 +20,7 @@ bool is_hangul_vowel_or_final(char32_t c) {
 
 // Whether `c` may join the character before it in composition: a mark, a
 // vowel or final jamo, or the second of a composed pair.
-bool joins_before(char32_t c) {
+bool may_compose_with_previous(char32_t c) {
     if (c < first_composing) return false;
     if (is_hangul_vowel_or_final(c)) return true;
     const utf8proc_property_t* p = utf8proc_get_property(static_cast<utf8proc_int32_t>(c));
@@ -70,11 +70,12 @@ std::size_t composition_boundary(std::wstring_view text) {
     for (std::size_t i = text.size(); i-- > 0;) {
         const char32_t c = unit_value(text[i]);
         if (is_low_surrogate(c) && i > 0 && is_high_surrogate(unit_value(text[i - 1]))) {
-            if (!joins_before(join_surrogates(unit_value(text[i - 1]), c))) return i - 1;
+            if (!may_compose_with_previous(join_surrogates(unit_value(text[i - 1]), c)))
+                return i - 1;
             --i;
             continue;
         }
-        if (!joins_before(c)) return i;
+        if (!may_compose_with_previous(c)) return i;
     }
     return 0;
 }

@@ -1,24 +1,9 @@
-// Text laid out by the columns a terminal gives it (Hangul two each), for
-// the views that print columns.
+// Column widths for the views that print columns; what text measures, and
+// its padding and shortening, are text_look's.
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
-
-inline constexpr std::wstring_view ellipsis = L"…";
-
-// The columns `text` takes where it is shown: a terminal's, with the
-// control characters in the visible forms the console writes them in.
-int shown_width(std::wstring_view text);
-
-// `text` followed by spaces up to `width` columns (unchanged when wider).
-std::wstring padded(std::wstring_view text, int width);
-
-// `text` as it fits in `width` columns: itself when it fits, else its
-// first whole grapheme clusters and an ellipsis, together at most `width`
-// columns (`width` >= 1).
-std::wstring shortened(std::wstring_view text, int width);
 
 // The widest of the columns each of `widths` asks for, each column at least
 // its `floors` entry, that together fit in `room`: every column gets

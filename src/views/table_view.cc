@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "messages/messages.h"
-#include "text/clusters.h"
+#include "text/encoding_output_buf.h"
+#include "text/text_look.h"
 #include "views/layout.h"
 
 namespace {
@@ -30,6 +32,40 @@ std::vector<int> heading_widths() {
     return widths;
 }
 
+// Each entry's columns, measured once however many cells it fills, and
+// its shortened form for the last width asked (a column's cells share one).
+class measured_names {
+public:
+    explicit measured_names(look_target where) : where_(where) {}
+
+    int columns(std::wstring_view name) { return entry(name).columns; }
+
+    const std::wstring& shortened_to(std::wstring_view name, int width) {
+        measure& m = entry(name);
+        if (m.width != width) {
+            m.width = width;
+            m.cell = shortened(name, m.columns, width, where_);
+        }
+        return m.cell;
+    }
+
+private:
+    struct measure {
+        int columns = 0;
+        int width = -1;
+        std::wstring cell;
+    };
+    measure& entry(std::wstring_view name) {
+        // Slots view the roster's storage: an entry is where its text is.
+        const auto [at, added] = names_.try_emplace(name.data());
+        if (added) at->second.columns = display_width(name, where_);
+        return at->second;
+    }
+
+    look_target where_;
+    std::unordered_map<const wchar_t*, measure> names_;
+};
+
 }  // namespace
 
 std::vector<int> column_days(int column) { return days_sharing_plan(first_day + column); }
@@ -45,6 +81,8 @@ int one_block_table_width() {
 }
 
 void print_table(std::wostream& out, const period_plan& period, int columns) {
+    const look_target where = target_of(out);
+    measured_names names(where);
     // Each column at least as wide as its heading and its scores; names
     // share what room is left.
     std::vector<int> floors = heading_widths();
@@ -56,7 +94,7 @@ void print_table(std::wostream& out, const period_plan& period, int columns) {
         auto& wanted = natural[static_cast<std::size_t>(c)];
         wanted = std::max(wanted, floor);
         for (const std::wstring_view slot : plan.slots)
-            wanted = std::max(wanted, shown_width(slot));
+            wanted = std::max(wanted, names.columns(slot));
     }
     const int labels = label_width();
 
@@ -72,34 +110,40 @@ void print_table(std::wostream& out, const period_plan& period, int columns) {
                           {floors.begin() + static_cast<std::ptrdiff_t>(first),
                            floors.begin() + static_cast<std::ptrdiff_t>(last)},
                           columns - labels - static_cast<int>(last - first) * column_gap_width);
+        // cell_of gives a cell and its columns.
         const auto write_row = [&](std::wstring_view label, const auto& cell_of) {
-            std::wstring line = padded(label, labels);
+            std::wstring line = padded(label, labels, where);
             for (std::size_t c = first; c < last; ++c) {
                 line += column_gap;
-                const std::wstring cell = cell_of(static_cast<int>(c), widths[c - first]);
-                line += c + 1 < last ? padded(cell, widths[c - first]) : cell;
+                const auto [cell, cell_columns] = cell_of(static_cast<int>(c), widths[c - first]);
+                line += c + 1 < last ? padded(cell, cell_columns, widths[c - first]) : cell;
             }
             out << line << L'\n';
         };
-        write_row(L"", [](int c, int) { return days_text(column_days(c)); });
+        const auto measured = [&](std::wstring text) {
+            const int text_columns = display_width(text, where);
+            return std::pair{std::move(text), text_columns};
+        };
+        write_row(L"", [&](int c, int) { return measured(days_text(column_days(c))); });
         for (std::size_t k = 0; k < mission_count; ++k) {
             write_row(mission_name(k), [&](int c, int width) {
                 const std::wstring_view slot = column_plan(period, c).slots[k];
-                std::wstring cell = shortened(slot, width);
-                if (cell != slot) {
-                    auto name = std::find_if(cut.begin(), cut.end(), [&](const auto& entry) {
-                        return entry.first == slot;
-                    });
-                    if (name == cut.end()) name = cut.insert(cut.end(), {slot, {}});
-                    if (std::find(name->second.begin(), name->second.end(), cell) ==
-                        name->second.end())
-                        name->second.push_back(cell);
-                }
-                return cell;
+                const int slot_columns = names.columns(slot);
+                if (slot_columns <= width) return std::pair{std::wstring(slot), slot_columns};
+                std::wstring cell = names.shortened_to(slot, width);
+                auto name = std::find_if(cut.begin(), cut.end(), [&](const auto& entry) {
+                    return entry.first.data() == slot.data() || entry.first == slot;
+                });
+                if (name == cut.end()) name = cut.insert(cut.end(), {slot, {}});
+                if (std::find(name->second.begin(), name->second.end(), cell) == name->second.end())
+                    name->second.push_back(cell);
+                const int cell_columns = display_width(cell, where);
+                return std::pair{std::move(cell), cell_columns};
             });
         }
-        write_row(score_row_label,
-                  [&](int c, int) { return std::to_wstring(column_plan(period, c).score); });
+        write_row(score_row_label, [&](int c, int) {
+            return measured(std::to_wstring(column_plan(period, c).score));
+        });
     };
 
     // A row of its own: the prompts may have left text on the current one.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "test_name.h"
-#include "text/clusters.h"
+#include "text/text_look.h"
 #include "text/unicode.h"
 
 namespace {
@@ -343,14 +343,17 @@ const std::vector<std::string> cluster_keys = {
 };
 
 // The line as the screen must show it: a cluster with no base (a mark or
-// a vowel jamo alone), which a terminal would put on whatever stands
+// a vowel jamo alone, or on a blank), which a terminal would put on whatever stands
 // before it, by code point.
 std::u32string as_shown(const std::u32string& text) {
     std::u32string shown;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t end = cluster_end(text, i);
-        if (test_width(text[i]) == 0) {
-            for (std::size_t j = i; j < end; ++j) {
+        // A blank is no base either: it is shown, and its marks by code point.
+        const bool on_blank = text[i] == U' ' && end > i + 1;
+        if (on_blank) shown += U' ';
+        if (test_width(text[i]) == 0 || on_blank) {
+            for (std::size_t j = on_blank ? i + 1 : i; j < end; ++j) {
                 char form[16];
                 std::snprintf(form, sizeof form, "<U+%04X>", static_cast<unsigned>(text[j]));
                 shown += u32(form);

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "text/cp949_codecvt.h"
+#include "text/text_look.h"
+#include "text/unicode.h"
 #include "text/utf16_codecvt.h"
 #include "text/utf8_codecvt.h"
 
@@ -118,6 +120,30 @@ TEST(encoding_output_buf, keeps_what_the_current_line_shows) {
     EXPECT_EQ(line, L"궁수: A^[: ");
     out << L"\n" << std::flush;
     EXPECT_EQ(line, L"");
+}
+
+// For a terminal the buffer writes text_look's visible forms, the same
+// whichever buffer boundary falls inside a cluster.
+TEST(encoding_output_buf, writes_a_terminals_look_across_every_buffer_boundary) {
+    const utf8_codecvt utf8;
+    const std::wstring names = L" \u0301X \u0E33 \u202Eabc \u1112\u1161\u11AB e\u0301\x1b\n";
+    for (std::size_t pad = 4088; pad <= 4100; ++pad) {
+        const std::wstring text = std::wstring(pad, L'a') + names;
+        std::string bytes;
+        encoding_output_buf buf(
+            [&](const char* d, std::size_t n) {
+                bytes.append(d, n);
+                return true;
+            },
+            utf8, encoding_options{/*crlf=*/false, /*visible_controls=*/true});
+        std::wostream out(&buf);
+        out << text << std::flush;
+        EXPECT_EQ(bytes, std::string(pad, 'a') +
+                             " <U+0301>X <U+0E33> <U+202E>abc \xe1\x84\x92\xe1\x85\xa1\xe1\x86\xab "
+                             "e\xcc\x81^[\n")
+            << pad;
+        EXPECT_EQ(bytes, utf8_from_wide(shown_at_terminal(text))) << pad;
+    }
 }
 
 TEST(encoding_output_buf, a_failed_write_fails_the_stream) {

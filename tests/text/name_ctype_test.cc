@@ -30,12 +30,6 @@ TEST(name_ctype, leaves_the_other_classes_to_the_base_facet) {
     EXPECT_TRUE(ct.is(std::ctype_base::digit, L'7'));
     EXPECT_TRUE(ct.is(std::ctype_base::alpha | std::ctype_base::space, L'x'));
     EXPECT_FALSE(ct.is(std::ctype_base::space, L'\u00A0'));
-    const std::wstring text = L"a \u00A0";
-    std::ctype_base::mask masks[3];
-    ct.is(text.data(), text.data() + 3, masks);
-    EXPECT_TRUE(masks[0] & std::ctype_base::alpha);
-    EXPECT_TRUE(masks[1] & std::ctype_base::space);
-    EXPECT_FALSE(masks[2] & std::ctype_base::space);
 }
 
 #if HAVE_NAMED_LOCALES
