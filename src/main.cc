@@ -1,4 +1,6 @@
 // mission_planner: plans nine daily missions over November 7 to 20.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -28,52 +30,75 @@ namespace {
 
 using view = command_line::view;
 
+// Whether one name is longer than all the others together: then memory
+// that runs out after reading ran out for that name, as read_roster tells
+// it while reading.
+bool one_name_outweighs_the_rest(const roster& names) {
+    std::size_t longest = 0;
+    std::size_t all = 0;
+    for (const name_list& group : names) {
+        for (const std::wstring_view name : group) {
+            longest = std::max(longest, name.size());
+            all += name.size();
+        }
+    }
+    return longest > all - longest;
+}
+
 // Prints what `command` chose; false when stdout could not take the bytes
-// written to it directly. Adds each name it printed to `printed`.
+// written to it directly. Each view tells `printed` the names it wrote.
 bool print_view(console& con, const command_line& command, int day, const roster& names,
-                std::int32_t name_count, const period_plan& period,
-                const std::function<void(std::wstring_view)>& printed) {
+                std::int32_t name_count, const period_plan& period, const name_sink& printed) {
     std::wostream& out = con.out();
-    const auto slots_of = [&](const day_plan& plan) {
-        for (const std::wstring_view slot : plan.slots) printed(slot);
-    };
     switch (command.shown) {
         case view::report:
-            print_period(out, period);
-            for (const day_plan& plan : period.days) slots_of(plan);
+            print_period(out, period, printed);
             break;
         case view::day:
         case view::today:
-            print_day_view(out, period, day);
-            slots_of(period.days[static_cast<std::size_t>(day - first_day)]);
+            print_day_view(out, period, day, printed);
             break;
         case view::table:
-            print_table(out, period, con.output_columns());
-            for (const std::wstring_view name : table_names(period)) printed(name);
+            print_table(out, period, con.output_columns(), printed);
             break;
         case view::by_character:
-            print_by_character(out, names, period);
-            for (const name_list& group : names)
-                for (const std::wstring_view name : group) printed(name);
+            print_by_character(out, names, period, printed);
             break;
         case view::advice:
-            print_advice(out, names, name_count, period);
-            for (const roster_entry& entry : entries_without_missions(names, period))
-                printed(entry.name);
+            print_advice(out, names, name_count, period, printed);
             break;
         case view::csv: {
             // The file's bytes, the same on every platform; a person at a
             // terminal reads it as text instead, which shows every name
             // (UTF-8, or a Windows console's UTF-16) and no byte-order mark.
-            const std::wstring text = csv_text(period);
             if (con.output_is_terminal()) {
-                out << text << std::flush;
+                write_csv_text(
+                    period, [&out](std::wstring_view piece) { out << piece; }, printed);
+                out << std::flush;
                 return true;
             }
-            return con.write_bytes(csv_file_bytes(text));
+            // UTF-8 holds every name: none goes unshown.
+            csv_file_writer file([&con](std::string_view bytes) { return con.write_bytes(bytes); });
+            write_csv_text(period, std::ref(file));
+            return file.finish();
         }
     }
     return true;
+}
+
+// print_view, with memory that runs out told as what it ran out for.
+bool print_view_or_say_why_not(console& con, const command_line& command, int day,
+                               const roster& names, std::int32_t name_count,
+                               const period_plan& period, const name_sink& printed) {
+    try {
+        return print_view(con, command, day, names, name_count, period, printed);
+    } catch (const std::bad_alloc&) {
+        if (one_name_outweighs_the_rest(names)) throw name_too_long();
+        throw;
+    } catch (const std::length_error&) {
+        if (one_name_outweighs_the_rest(names)) throw name_too_long();
+        throw;
+    }
 }
 
 // `reading` is set once roster entry begins: memory that runs out before
@@ -111,10 +136,11 @@ int run(console& con, const command_line& command, bool& reading) {
     const input_status input = con.input_outcome();
     const period_plan period = plan_period(names, name_count);
     std::set<std::wstring_view> not_shown;
+    const auto printed = [&](std::wstring_view name) {
+        if (!con.can_show(name)) not_shown.insert(name);
+    };
     const bool written =
-        print_view(con, command, day, names, name_count, period, [&](std::wstring_view name) {
-            if (!con.can_show(name)) not_shown.insert(name);
-        });
+        print_view_or_say_why_not(con, command, day, names, name_count, period, printed);
 
     std::optional<failure> outcome;
     if (input.reason != input_status::stop::none) {

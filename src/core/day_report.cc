@@ -2,16 +2,18 @@
 
 #include "core/tables.h"
 
-void print_day(std::wostream& out, int day, const day_plan& plan, std::int32_t total_score) {
+void print_day(std::wostream& out, int day, const day_plan& plan, std::int32_t total_score,
+               const name_sink& printed) {
     out << month_label << day << L"일 (" << day - (first_day - 1) << L"일차)" << std::endl;
     for (std::size_t i = 0; i < mission_count; ++i) {
         out << missions[i] << L"\t:" << plan.slots[i] << std::endl;
+        if (printed) printed(plan.slots[i]);
     }
     out << L"점수 : " << plan.score << L"\t총점 : " << total_score << std::endl;
 }
 
-std::int32_t print_period(std::wostream& out, const period_plan& period) {
+std::int32_t print_period(std::wostream& out, const period_plan& period, const name_sink& printed) {
     for (std::size_t i = 0; i < period_days; ++i)
-        print_day(out, first_day + static_cast<int>(i), period.days[i], period.totals[i]);
+        print_day(out, first_day + static_cast<int>(i), period.days[i], period.totals[i], printed);
     return period.total();
 }

@@ -1,5 +1,9 @@
 #include "core/plan_day.h"
 
+std::size_t slot_group(int day, std::size_t slot) {
+    return (static_cast<std::size_t>(day) + slot) % rotating_groups;
+}
+
 namespace {
 
 // How far into each group's list today's plan has taken names. The plan
@@ -7,9 +11,30 @@ namespace {
 // copy of the roster and a day costs the same whatever the roster's size.
 using cursors = std::array<std::size_t, job_group_count>;
 
-bool take_front(const roster& names, cursors& taken, std::size_t group, std::wstring_view& slot) {
-    if (taken[group] >= names[group].size()) return false;
-    slot = names[group][taken[group]++];
+// The lists the planner reads: the roster's, and perhaps one more name at
+// the end of one of them, read where it is.
+class lists {
+public:
+    explicit lists(const roster& names) : names_(names) {}
+    explicit lists(const roster_with_one_more& more)
+        : names_(more.names), extra_group_(more.group), extra_(more.name) {}
+
+    std::size_t size(std::size_t group) const {
+        return names_[group].size() + (group == extra_group_ ? 1 : 0);
+    }
+    std::wstring_view at(std::size_t group, std::size_t i) const {
+        return i < names_[group].size() ? names_[group][i] : extra_;
+    }
+
+private:
+    const roster& names_;
+    std::size_t extra_group_ = job_group_count;  // none
+    std::wstring_view extra_;
+};
+
+bool take_front(const lists& names, cursors& taken, std::size_t group, std::wstring_view& slot) {
+    if (taken[group] >= names.size(group)) return false;
+    slot = names.at(group, taken[group]++);
     return true;
 }
 
@@ -17,7 +42,7 @@ bool take_front(const roster& names, cursors& taken, std::size_t group, std::wst
 // first, then 4's, ... 0's last, each group in entry order.
 class leftover_list {
 public:
-    leftover_list(const roster& names, const cursors& taken)
+    leftover_list(const lists& names, const cursors& taken)
         : names_(names), group_(job_group_count - 1), index_(taken[group_]), taken_(taken) {
         skip_spent_groups();
     }
@@ -25,14 +50,14 @@ public:
     bool empty() const { return exhausted_; }
 
     std::wstring_view pop() {
-        std::wstring_view name = names_[group_][index_++];
+        std::wstring_view name = names_.at(group_, index_++);
         skip_spent_groups();
         return name;
     }
 
 private:
     void skip_spent_groups() {
-        while (index_ >= names_[group_].size()) {
+        while (index_ >= names_.size(group_)) {
             if (group_ == 0) {
                 exhausted_ = true;
                 return;
@@ -42,20 +67,14 @@ private:
         }
     }
 
-    const roster& names_;
+    const lists& names_;
     std::size_t group_;
     std::size_t index_;
     const cursors& taken_;
     bool exhausted_ = false;
 };
 
-}  // namespace
-
-std::size_t slot_group(int day, std::size_t slot) {
-    return (static_cast<std::size_t>(day) + slot) % rotating_groups;
-}
-
-day_plan plan_day(const roster& names, std::int32_t name_count, int day) {
+day_plan plan_lists(const lists& names, std::int32_t name_count, int day) {
     day_plan plan;
     plan.score = base_score;
     std::array<bool, mission_count> filled{};
@@ -91,4 +110,14 @@ day_plan plan_day(const roster& names, std::int32_t name_count, int day) {
         }
     }
     return plan;
+}
+
+}  // namespace
+
+day_plan plan_day(const roster& names, std::int32_t name_count, int day) {
+    return plan_lists(lists(names), name_count, day);
+}
+
+day_plan plan_day(const roster_with_one_more& names, std::int32_t name_count, int day) {
+    return plan_lists(lists(names), name_count, day);
 }

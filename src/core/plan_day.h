@@ -31,3 +31,15 @@ std::size_t slot_group(int day, std::size_t slot);
 // Pure: the same roster, count and day always give the same plan, and the
 // roster is never changed. name_count is the total read_roster returned.
 day_plan plan_day(const roster& names, std::int32_t name_count, int day);
+
+// `names` with `name` one more at the end of group `group`'s list, as the
+// planner reads it: what --advice plans, without a copy of the roster.
+// Plans of it view `name` too, which must outlive them.
+struct roster_with_one_more {
+    const roster& names;
+    std::size_t group;
+    std::wstring_view name;
+};
+// The plan of that roster, the same as of a copy with the name pushed back;
+// name_count counts the name.
+day_plan plan_day(const roster_with_one_more& names, std::int32_t name_count, int day);

@@ -2,7 +2,10 @@
 
 #include <cstddef>
 
-period_plan plan_period(const roster& names, std::int32_t name_count) {
+namespace {
+
+template <typename some_roster>
+period_plan plan_each_day(const some_roster& names, std::int32_t name_count) {
     period_plan period;
     std::int32_t total = 0;
     for (std::size_t i = 0; i < period_days; ++i) {
@@ -11,4 +14,14 @@ period_plan plan_period(const roster& names, std::int32_t name_count) {
         period.totals[i] = total;
     }
     return period;
+}
+
+}  // namespace
+
+period_plan plan_period(const roster& names, std::int32_t name_count) {
+    return plan_each_day(names, name_count);
+}
+
+period_plan plan_period(const roster_with_one_more& names, std::int32_t name_count) {
+    return plan_each_day(names, name_count);
 }

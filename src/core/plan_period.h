@@ -20,3 +20,4 @@ struct period_plan {
 };
 
 period_plan plan_period(const roster& names, std::int32_t name_count);
+period_plan plan_period(const roster_with_one_more& names, std::int32_t name_count);

@@ -22,9 +22,8 @@ std::vector<extra_character> extra_character_gains(const roster& names, std::int
         throw std::length_error("extra_character_gains: too many names");
     std::vector<extra_character> gains;
     for (std::size_t g = 0; g < job_group_count; ++g) {
-        roster more = names;
-        more[g].push_back(extra_name);
-        const std::int32_t with = plan_period(more, name_count + 1).total();
+        const std::int32_t with =
+            plan_period(roster_with_one_more{names, g, extra_name}, name_count + 1).total();
         gains.push_back({g, with, with - total});
     }
     std::stable_sort(
@@ -34,7 +33,7 @@ std::vector<extra_character> extra_character_gains(const roster& names, std::int
 }
 
 void print_advice(std::wostream& out, const roster& names, std::int32_t name_count,
-                  const period_plan& period) {
+                  const period_plan& period, const name_sink& printed) {
     const std::int32_t total = period.total();
     // A row of its own, after what the prompts left.
     out << L'\n' << current_total_label << total << L'\n';
@@ -50,11 +49,13 @@ void print_advice(std::wostream& out, const roster& names, std::int32_t name_cou
         out << L")\n";
     }
     out << unused_entries_label;
-    const std::vector<roster_entry> unused = entries_without_missions(names, period);
-    if (unused.empty()) out << none_text;
-    for (std::size_t i = 0; i < unused.size(); ++i) {
-        if (i > 0) out << L", ";
-        print_entry(out, unused[i].group, unused[i].name);
-    }
+    bool any = false;
+    for_each_entry_without_missions(names, period, [&](std::size_t group, std::wstring_view name) {
+        if (any) out << L", ";
+        any = true;
+        print_entry(out, group, name);
+        if (printed) printed(name);
+    });
+    if (!any) out << none_text;
     out << std::endl;
 }

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "core/day_report.h"
 #include "core/plan_period.h"
 #include "core/roster.h"
 
@@ -21,6 +22,6 @@ std::vector<extra_character> extra_character_gains(const roster& names, std::int
                                                    std::int32_t total);
 
 // A line break, the current total, a line per group from extra_character_gains, then the
-// entries that take no mission in the whole period.
+// entries that take no mission in the whole period, each told to `printed`.
 void print_advice(std::wostream& out, const roster& names, std::int32_t name_count,
-                  const period_plan& period);
+                  const period_plan& period, const name_sink& printed = {});

@@ -19,11 +19,21 @@ entry_slots::entry_slots(const roster& names, const period_plan& period) : names
     });
 }
 
+std::vector<entry_slots::taken>::const_iterator entry_slots::first_of(std::size_t group,
+                                                                      std::size_t index) const {
+    return std::lower_bound(
+        taken_.begin(), taken_.end(), names_[group][index].data(),
+        [](const taken& t, const wchar_t* e) { return std::less<const wchar_t*>()(t.entry, e); });
+}
+
+bool entry_slots::takes_any(std::size_t group, std::size_t index) const {
+    const auto first = first_of(group, index);
+    return first != taken_.end() && first->entry == names_[group][index].data();
+}
+
 std::vector<mission_days> entry_slots::of(std::size_t group, std::size_t index) const {
     const wchar_t* const entry = names_[group][index].data();
-    const auto first = std::lower_bound(
-        taken_.begin(), taken_.end(), entry,
-        [](const taken& t, const wchar_t* e) { return std::less<const wchar_t*>()(t.entry, e); });
+    const auto first = first_of(group, index);
     std::vector<mission_days> missions;
     for (auto it = first; it != taken_.end() && it->entry == entry; ++it) {
         const auto same =
@@ -42,13 +52,15 @@ void print_entry(std::wostream& out, std::size_t group, std::wstring_view name) 
     out << name << L" (" << job_groups[group] << L")";
 }
 
-void print_by_character(std::wostream& out, const roster& names, const period_plan& period) {
+void print_by_character(std::wostream& out, const roster& names, const period_plan& period,
+                        const name_sink& printed) {
     const entry_slots slots(names, period);
     std::int64_t without = 0;
     out << L'\n';  // a row of its own, after what the prompts left
     for (std::size_t g = 0; g < job_group_count; ++g) {
         for (std::size_t i = 0; i < names[g].size(); ++i) {
             print_entry(out, g, names[g][i]);
+            if (printed) printed(names[g][i]);
             out << L": ";
             const std::vector<mission_days> missions = slots.of(g, i);
             if (missions.empty()) {
@@ -65,11 +77,11 @@ void print_by_character(std::wostream& out, const roster& names, const period_pl
     out << unused_entries_label << without << people_counter << std::endl;
 }
 
-std::vector<roster_entry> entries_without_missions(const roster& names, const period_plan& period) {
+void for_each_entry_without_missions(
+    const roster& names, const period_plan& period,
+    const std::function<void(std::size_t group, std::wstring_view name)>& each) {
     const entry_slots slots(names, period);
-    std::vector<roster_entry> without;
     for (std::size_t g = 0; g < job_group_count; ++g)
         for (std::size_t i = 0; i < names[g].size(); ++i)
-            if (slots.of(g, i).empty()) without.push_back({g, names[g][i]});
-    return without;
+            if (!slots.takes_any(g, i)) each(g, names[g][i]);
 }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string_view>
 #include <vector>
 
+#include "core/day_report.h"
 #include "core/plan_period.h"
 #include "core/roster.h"
 
@@ -24,6 +26,8 @@ public:
 
     // Entry `index` of group `group`'s missions, ordered by their first day.
     std::vector<mission_days> of(std::size_t group, std::size_t index) const;
+    // Whether it takes any, without gathering them.
+    bool takes_any(std::size_t group, std::size_t index) const;
 
 private:
     struct taken {
@@ -31,20 +35,24 @@ private:
         std::size_t mission;
         int day;
     };
+    // The first of what entry `index` of group `group` takes, if it takes any.
+    std::vector<taken>::const_iterator first_of(std::size_t group, std::size_t index) const;
+
     const roster& names_;
     std::vector<taken> taken_;  // by entry, then day
 };
 
 // A line break, then one line per entry in roster order ("name (group): missions with their
-// days", or that it takes none), then the count of entries that take none.
-void print_by_character(std::wostream& out, const roster& names, const period_plan& period);
+// days", or that it takes none), then the count of entries that take none. Tells `printed` each
+// entry's name.
+void print_by_character(std::wostream& out, const roster& names, const period_plan& period,
+                        const name_sink& printed = {});
 
-// The entries that take no mission in the whole period, in roster order.
-struct roster_entry {
-    std::size_t group = 0;
-    std::wstring_view name;
-};
-std::vector<roster_entry> entries_without_missions(const roster& names, const period_plan& period);
+// Calls `each` with the group and name of every entry that takes no mission in the whole period,
+// in roster order.
+void for_each_entry_without_missions(
+    const roster& names, const period_plan& period,
+    const std::function<void(std::size_t group, std::wstring_view name)>& each);
 
 // "name (group)", as the views name an entry.
 void print_entry(std::wostream& out, std::size_t group, std::wstring_view name);

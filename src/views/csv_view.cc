@@ -1,6 +1,7 @@
 #include "views/csv_view.h"
 
-#include <cstddef>
+#include <algorithm>
+#include <utility>
 
 #include "core/tables.h"
 #include "messages/messages.h"
@@ -11,45 +12,135 @@ namespace {
 constexpr std::wstring_view formula_starts = L"=+-@";
 constexpr std::wstring_view needs_quotes = L",\"\r\n";
 constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
+// How much is converted and kept before it is written.
+constexpr std::size_t units_at_a_time = std::size_t{16} * 1024;
+constexpr std::size_t bytes_at_a_time = std::size_t{64} * 1024;
+
+// The field of `text`, as csv_field has it, a piece at a time: a long name
+// is never copied.
+void write_field(std::wstring_view text, const text_sink& write) {
+    const bool quoted = text.find_first_of(needs_quotes) != std::wstring_view::npos;
+    if (quoted) write(L"\"");
+    if (!text.empty() && formula_starts.find(text.front()) != std::wstring_view::npos) write(L"'");
+    if (!quoted) {
+        write(text);
+        return;
+    }
+    for (std::size_t from = 0;;) {
+        const std::size_t quote = text.find(L'"', from);
+        if (quote == std::wstring_view::npos) {
+            write(text.substr(from));
+            break;
+        }
+        write(text.substr(from, quote + 1 - from));
+        write(L"\"");
+        from = quote + 1;
+    }
+    write(L"\"");
+}
 
 }  // namespace
 
 std::wstring csv_field(std::wstring_view text) {
     std::wstring field;
-    if (!text.empty() && formula_starts.find(text.front()) != std::wstring_view::npos)
-        field += L'\'';
-    field += text;
-    if (field.find_first_of(needs_quotes) == std::wstring::npos) return field;
-    std::wstring quoted = L"\"";
-    for (const wchar_t c : field) {
-        if (c == L'"') quoted += L'"';
-        quoted += c;
+    write_field(text, [&field](std::wstring_view piece) { field += piece; });
+    return field;
+}
+
+void write_csv_text(const period_plan& period, const text_sink& write, const name_sink& printed) {
+    write_field(csv_date_header, write);
+    write(L",");
+    write_field(csv_day_number_header, write);
+    for (std::size_t k = 0; k < mission_count; ++k) {
+        write(L",");
+        write_field(mission_name(k), write);
     }
-    return quoted + L'"';
+    write(L",");
+    write_field(csv_score_header, write);
+    write(L",");
+    write_field(csv_total_header, write);
+    write(L"\n");
+    for (std::size_t i = 0; i < period.days.size(); ++i) {
+        const day_plan& day = period.days[i];
+        write_field(std::wstring(month_label) + std::to_wstring(first_day + static_cast<int>(i)) +
+                        std::wstring(day_suffix),
+                    write);
+        write(L"," + std::to_wstring(i + 1));
+        for (const std::wstring_view slot : day.slots) {
+            write(L",");
+            write_field(slot, write);
+            if (printed) printed(slot);
+        }
+        write(L"," + std::to_wstring(day.score) + L"," + std::to_wstring(period.totals[i]) + L"\n");
+    }
 }
 
 std::wstring csv_text(const period_plan& period) {
-    std::wstring text = csv_field(csv_date_header) + L',' + csv_field(csv_day_number_header);
-    for (std::size_t k = 0; k < mission_count; ++k) text += L',' + csv_field(mission_name(k));
-    text += L',' + csv_field(csv_score_header) + L',' + csv_field(csv_total_header) + L'\n';
-    for (std::size_t i = 0; i < period.days.size(); ++i) {
-        const day_plan& day = period.days[i];
-        text +=
-            csv_field(std::wstring(month_label) + std::to_wstring(first_day + static_cast<int>(i)) +
-                      std::wstring(day_suffix));
-        text += L',' + std::to_wstring(i + 1);
-        for (const std::wstring_view slot : day.slots) text += L',' + csv_field(slot);
-        text +=
-            L',' + std::to_wstring(day.score) + L',' + std::to_wstring(period.totals[i]) + L'\n';
-    }
+    std::wstring text;
+    write_csv_text(period, [&text](std::wstring_view piece) { text += piece; });
     return text;
 }
 
-std::string csv_file_bytes(std::wstring_view text) {
-    std::string bytes(utf8_byte_order_mark);
-    for (const char c : utf8_from_wide(text)) {
-        if (c == '\n') bytes += '\r';
-        bytes += c;
+csv_file_writer::csv_file_writer(byte_sink write)
+    : write_(std::move(write)), buffer_(utf8_byte_order_mark) {}
+
+void csv_file_writer::operator()(std::wstring_view piece) {
+    while (!piece.empty()) {
+        if (pending_ != 0) {
+            // The pair whole, or its first half alone, as the whole text
+            // would have been converted.
+            const bool pair = is_low_surrogate(unit_value(piece.front()));
+            const wchar_t units[2] = {pending_, piece.front()};
+            pending_ = 0;
+            add({units, pair ? 2u : 1u});
+            if (pair) piece.remove_prefix(1);
+            continue;
+        }
+        std::size_t count = std::min(piece.size(), units_at_a_time);
+        if (wide_is_utf16 && is_high_surrogate(unit_value(piece[count - 1]))) {
+            // Never a pair cut in two: it goes whole with the next units,
+            // or, ending the piece, waits for the next piece.
+            --count;
+            if (count + 1 == piece.size()) {
+                pending_ = piece.back();
+                piece.remove_suffix(1);
+            }
+        }
+        add(piece.substr(0, count));
+        piece.remove_prefix(count);
     }
+}
+
+void csv_file_writer::add(std::wstring_view whole_characters) {
+    for (const char c : utf8_from_wide(whole_characters)) {
+        if (c == '\n') buffer_ += '\r';
+        buffer_ += c;
+    }
+    if (buffer_.size() >= bytes_at_a_time) flush();
+}
+
+void csv_file_writer::flush() {
+    if (written_ && !buffer_.empty()) written_ = write_(buffer_);
+    buffer_.clear();
+}
+
+bool csv_file_writer::finish() {
+    if (pending_ != 0) {
+        const wchar_t unit = pending_;
+        pending_ = 0;
+        add({&unit, 1});
+    }
+    flush();
+    return written_;
+}
+
+std::string csv_file_bytes(std::wstring_view text) {
+    std::string bytes;
+    csv_file_writer file([&bytes](std::string_view some) {
+        bytes += some;
+        return true;
+    });
+    file(text);
+    file.finish();
     return bytes;
 }

@@ -80,7 +80,8 @@ int one_block_table_width() {
     return width;
 }
 
-void print_table(std::wostream& out, const period_plan& period, int columns) {
+void print_table(std::wostream& out, const period_plan& period, int columns,
+                 const name_sink& printed) {
     const look_target where = target_of(out);
     measured_names names(where);
     // Each column at least as wide as its heading and its scores; names
@@ -128,6 +129,7 @@ void print_table(std::wostream& out, const period_plan& period, int columns) {
         for (std::size_t k = 0; k < mission_count; ++k) {
             write_row(mission_name(k), [&](int c, int width) {
                 const std::wstring_view slot = column_plan(period, c).slots[k];
+                if (printed) printed(slot);
                 const int slot_columns = names.columns(slot);
                 if (slot_columns <= width) return std::pair{std::wstring(slot), slot_columns};
                 std::wstring cell = names.shortened_to(slot, width);
@@ -173,11 +175,4 @@ void print_table(std::wostream& out, const period_plan& period, int columns) {
         }
     }
     out << std::flush;
-}
-
-std::set<std::wstring_view> table_names(const period_plan& period) {
-    std::set<std::wstring_view> names;
-    for (int c = 0; c < distinct_plans; ++c)
-        for (const std::wstring_view slot : column_plan(period, c).slots) names.insert(slot);
-    return names;
 }

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <ostream>
-#include <set>
 #include <string_view>
 #include <vector>
 
+#include "core/day_report.h"
 #include "core/plan_period.h"
 #include "views/plan_repeats.h"
 
@@ -22,8 +22,7 @@ int one_block_table_width();
 // per distinct plan, headed with its days; a row of day scores; the period's total. No line is
 // wider than `columns` (where one column and the row labels fit at all): names too wide for their
 // column are shortened with an ellipsis and listed in full below the table, and on a terminal
-// narrower than one_block_table_width() the columns come in blocks one under the other.
-void print_table(std::wostream& out, const period_plan& period, int columns);
-
-// The names the table prints, in full or shortened.
-std::set<std::wstring_view> table_names(const period_plan& period);
+// narrower than one_block_table_width() the columns come in blocks one under the other. Tells
+// `printed` each name it writes, in full or shortened.
+void print_table(std::wostream& out, const period_plan& period, int columns,
+                 const name_sink& printed = {});

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/plan_period.h"
 
@@ -47,7 +48,13 @@ TEST(print_by_character, writes_one_line_per_entry_and_the_count_without) {
               12);  // a row of its own, ten entries, the count
     EXPECT_EQ(text.substr(text.rfind(L'\n', text.size() - 2) + 1),
               L"미션을 맡지 않는 캐릭터: 1명\n");
-    EXPECT_EQ(entries_without_missions(names, plan_period(names, 10)).size(), 1u);
+    std::vector<std::wstring_view> without;
+    for_each_entry_without_missions(names, plan_period(names, 10),
+                                    [&](std::size_t group, std::wstring_view name) {
+                                        EXPECT_EQ(group, 0u);
+                                        without.push_back(name);
+                                    });
+    EXPECT_EQ(without, std::vector<std::wstring_view>{L"신궁"});
 }
 
 }  // namespace
