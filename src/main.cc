@@ -111,10 +111,10 @@ int run(console& con, const command_line& command, bool& reading) {
     switch (command.what) {
         case command_line::action::help:
             con.out() << usage_text << std::flush;
-            return con.out() ? exit_success : exit_failure;
+            return con.out() ? exit_success : fail(output_error{});
         case command_line::action::version:
             con.out() << version_text(MISSION_PLANNER_VERSION) << std::endl;
-            return con.out() ? exit_success : exit_failure;
+            return con.out() ? exit_success : fail(output_error{});
         case command_line::action::usage_error:
             return fail(usage_error{command.problem, command.offending});
         case command_line::action::plan:
@@ -124,9 +124,10 @@ int run(console& con, const command_line& command, bool& reading) {
     int day = command.day;
     if (command.shown == view::today) {
         // Before roster entry: nobody types a roster for a day there is not.
-        const calendar_date today = console::today();
-        if (!in_period(today)) return fail(outside_period{today});
-        day = today.day;
+        const std::optional<calendar_date> today = console::today();
+        if (!today) return fail(clock_error{});
+        if (!in_period(*today)) return fail(outside_period{*today});
+        day = today->day;
     }
 
     roster names;

@@ -132,10 +132,25 @@ class piped_runs(unittest.TestCase):
                 self.assertEqual(UNUSED in text_lines(err).decode(OUT), unused)
 
     def test_output_that_cannot_be_written_is_a_failure(self):
-        with open("/dev/full", "wb") as full:
-            result = run(b"0 0 0 0 0 0\n", stdout=full)
+        # The plan, the usage and the version alike: a full disk or a closed
+        # stdout (>&-) ends with status 1 and the message on stderr.
+        for args in ([], ["--help"], ["--version"]):
+            with self.subTest(args=args, stdout="/dev/full"):
+                with open("/dev/full", "wb") as full:
+                    result = run(b"0 0 0 0 0 0\n", stdout=full, args=args)
+                self.check_output_error(result)
+            with self.subTest(args=args, stdout="closed"):
+                result = subprocess.run(["sh", "-c", 'exec "$@" >&-', "sh"] + COMMAND + args,
+                                        input=b"0 0 0 0 0 0\n", stderr=subprocess.PIPE,
+                                        env=ENV, timeout=120)
+                result.stderr = text_lines(result.stderr)
+                self.check_output_error(result)
+
+    def check_output_error(self, result):
         self.assertEqual(result.returncode, 1)
-        self.assertIn("출력", result.stderr.decode(OUT))
+        err = result.stderr.decode(OUT)
+        self.assertIn("출력", err)
+        self.assertEqual(err.count("\n"), 1, err)
 
 
 ROSTER = "활쟁이 신궁 0\n그림자 0\n0\n전사일 전사이 전사삼 0\n마법사 대마법사 0\n제논일 0\n"
@@ -324,6 +339,9 @@ class command_lines(unittest.TestCase):
                 (["-"], ROSTER.encode(), 0, piped.stdout, []),
                 ([native_path(folder / "없는 파일.txt")], b"", 1, b"", ["없는 파일.txt", "없습니다"]),
                 ([native_path(folder)], b"", 1, b"", ["바탕 화면", "폴더"]),
+                # A file name longer than the system allows.
+                ([native_path(folder / ("가" * 300 + ".txt"))], b"", 1, b"",
+                 ["가" * 300, "허용하는 길이보다 깁니다", "짧은 경로"]),
                 (["--bogus"], b"", 2, b"", ["--bogus", "사용법"]),
                 ([native_path(roster), "second.txt"], b"", 2, b"", ["second.txt", "사용법"]),
                 # At most one view, and --day within the period.
@@ -603,6 +621,18 @@ class views(unittest.TestCase):
                 self.assertIn(f"{year}년 {month}월 {mday}일", err)
                 self.assertIn("11월 7일", err)
                 self.assertIn("11월 20일", err)
+        # A clock whose time has no local date: its year is past what one holds.
+        for offset in ("+100000000000000000s", "-100000000000000000s"):
+            with self.subTest(offset=offset):
+                result = subprocess.run(["faketime", "-f", offset] + COMMAND + ["--today"],
+                                        input=ROSTER.encode(), capture_output=True, env=ENV,
+                                        timeout=120)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stdout, b"")
+                err = result.stderr.decode()
+                self.assertIn("시스템 시계에서 오늘 날짜를 읽을 수 없어서", err)
+                self.assertIn("--day D", err)
+                self.assertEqual(err.count("\n"), 1, err)
 
 
 ZEROS = "0 0 0 0 0 0\n"

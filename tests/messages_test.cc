@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 
 #include "text/unicode.h"
 
@@ -66,7 +68,7 @@ TEST(messages, only_a_usage_error_exits_with_two) {
     EXPECT_EQ(exit_status(usage_error{}), exit_usage);
     for (const failure& f : {failure{setup_error{}}, failure{file_error{}}, failure{cp949_fault()},
                              failure{output_error{}}, failure{resource_error{}},
-                             failure{outside_period{{2026, 12, 23}}}})
+                             failure{outside_period{{2026, 12, 23}}}, failure{clock_error{}}})
         EXPECT_EQ(exit_status(f), exit_failure);
 }
 
@@ -75,6 +77,25 @@ TEST(messages, the_help_names_every_view_on_a_line_of_its_own) {
     for (const wchar_t* option : {L"\n  --day D ", L"\n  --today ", L"\n  --table ",
                                   L"\n  --by-character ", L"\n  --csv ", L"\n  --advice "})
         EXPECT_NE(help.find(option), std::wstring::npos) << option;
+}
+
+TEST(messages, each_file_problem_says_what_went_wrong_and_what_to_do) {
+    // Each kind in words of its own: a problem told as another's gives the
+    // wrong advice.
+    const std::pair<file_error::problem, const wchar_t*> rows[] = {
+        {file_error::problem::missing, L"그런 파일이 없습니다"},
+        {file_error::problem::no_permission, L"권한"},
+        {file_error::problem::folder, L"폴더"},
+        {file_error::problem::path_too_long, L"허용하는 길이보다 깁니다. 더 짧은 경로"},
+        {file_error::problem::unreadable, L"다른 프로그램이 쓰고"},
+    };
+    std::set<std::wstring> told;
+    for (const auto& [problem, gist] : rows) {
+        const std::wstring text = message(file_error{"목록.txt", problem}, posix);
+        EXPECT_NE(text.find(L"'목록.txt'"), std::wstring::npos) << text;
+        EXPECT_NE(text.find(gist), std::wstring::npos) << text;
+        EXPECT_TRUE(told.insert(text).second) << text;
+    }
 }
 
 TEST(messages, outside_the_period_names_the_date_and_the_period) {

@@ -1,5 +1,5 @@
-// The console on POSIX systems with glibc-style named locales: UTF-8 in
-// and out, the Korean locale by name, the terminal's line editor.
+// The console's primitives on POSIX systems with glibc-style named
+// locales: UTF-8 in and out, the Korean locale by name; descriptors.
 #include <fcntl.h>
 #include <locale.h>
 #include <sys/ioctl.h>
@@ -10,13 +10,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <functional>
 #include <iostream>
 #include <locale>
 #include <new>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "console/console.h"
-#include "core/read_roster.h"
 #include "platform/fd_io-posix.h"
 #include "terminal/terminal.h"
 #include "text/decoding_input_buf.h"
@@ -38,25 +40,11 @@ file_error::problem problem_of(int error) {
             return file_error::problem::no_permission;
         case EISDIR:
             return file_error::problem::folder;
+        case ENAMETOOLONG:
+            return file_error::problem::path_too_long;
         default:
             return file_error::problem::unreadable;
     }
-}
-
-// Opens the roster file for reading: its descriptor, or -1 and why not.
-int open_roster(const std::string& path, file_error::problem& problem) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        problem = problem_of(errno);
-        return -1;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        problem = file_error::problem::folder;
-        return -1;
-    }
-    return fd;
 }
 
 // Whether the Korean locale is not installed, rather than present but not
@@ -85,26 +73,28 @@ bool korean_locale_missing() {
     return true;
 }
 
-// Where the prompts' stream goes, for the terminal to know whether they show.
-terminal::output_to output_kind(int fd) {
-    if (::isatty(fd) != 0) return terminal::output_to::terminal;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)))
-        return terminal::output_to::pipe;
-    return terminal::output_to::file;
-}
-
 }  // namespace
 
 struct console::state {
     utf8_codecvt utf8;
-    // What stdout has written on the row being typed on (with stdout a file,
-    // all it wrote since the terminal last showed it).
-    std::wstring shown;
     int roster_fd = -1;  // the roster file, owned
 
     ~state() {
         if (roster_fd >= 0) ::close(roster_fd);
+    }
+
+    int fd_of(stream s) const {
+        switch (s) {
+            case stream::in:
+                return STDIN_FILENO;
+            case stream::out:
+                return STDOUT_FILENO;
+            case stream::err:
+                return STDERR_FILENO;
+            case stream::roster_file:
+                break;
+        }
+        return roster_fd;
     }
 };
 
@@ -118,77 +108,56 @@ console::console(const command_line& command) : state_(std::make_unique<state>()
     set_up_or_undo(command);
 }
 
-void console::set_up(const command_line& command) {
-    state& s = *state_;
-    const bool on_stderr = prompts_on_stderr(command);
-    const terminal::output_to output = output_kind(on_stderr ? STDERR_FILENO : STDOUT_FILENO);
-    // Only where the roster is typed does the terminal need what the
-    // prompts' stream wrote.
-    const bool typing = ::isatty(STDIN_FILENO) != 0 && !command.roster_file;
-    // At a terminal a name's control characters are shown, not obeyed, and
-    // the line editor draws after what the current row shows.
-    const auto options = [&](int fd, bool prompts) {
-        return encoding_options{
-            /*crlf=*/false, /*visible_controls=*/::isatty(fd) != 0,
-            /*current_line=*/typing && prompts ? &s.shown : nullptr,
-            /*keep_line_breaks=*/prompts && output != terminal::output_to::terminal};
-    };
-    use_output(std::make_unique<encoding_output_buf>(
-                   [](const char* d, std::size_t n) { return write_fd(STDOUT_FILENO, d, n); },
-                   s.utf8, options(STDOUT_FILENO, !on_stderr)),
-               std::make_unique<encoding_output_buf>(
-                   [](const char* d, std::size_t n) { return write_fd(STDERR_FILENO, d, n); },
-                   s.utf8, options(STDERR_FILENO, on_stderr)));
+console::stream_kind console::kind_of(stream s) const {
+    const int fd = state_->fd_of(s);
+    if (::isatty(fd) != 0) return stream_kind::terminal;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return stream_kind::other;
+    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) return stream_kind::pipe;
+    return S_ISREG(info.st_mode) ? stream_kind::disk_file : stream_kind::other;
+}
 
-    std::locale korean;
+std::optional<file_error::problem> console::open_roster(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return problem_of(errno);
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return file_error::problem::folder;
+    }
+    state_->roster_fd = fd;
+    return std::nullopt;
+}
+
+std::unique_ptr<encoding_output_buf> console::make_writer(stream s, std::wstring* current_line) {
+    const int fd = state_->fd_of(s);
+    // At a terminal a name's control characters are shown, not obeyed, and
+    // the line editor draws after what the current row shows; elsewhere
+    // the terminal shows none of it itself, line breaks included.
+    const bool at_terminal = kind_of(s) == stream_kind::terminal;
+    return std::make_unique<encoding_output_buf>(
+        [fd](const char* d, std::size_t n) { return write_fd(fd, d, n); }, state_->utf8,
+        encoding_options{/*crlf=*/false, /*visible_controls=*/at_terminal, current_line,
+                         /*keep_line_breaks=*/!at_terminal});
+}
+
+std::optional<std::locale> console::korean_locale() {
     try {
-        korean = std::locale(std::locale(korean_locale_name), new name_ctype);
+        return std::locale(std::locale(korean_locale_name), new name_ctype);
     } catch (const std::runtime_error&) {
         if (!korean_locale_missing()) throw std::bad_alloc();
-        setup_failure_ = setup_error{};
-        return;
-    }
-    std::wcout.imbue(korean);
-    if (command.what != command_line::action::plan) return;
-
-    if (command.roster_file) {
-        source_ = roster_source::file;
-        file_error::problem problem{};
-        s.roster_fd = open_roster(*command.roster_file, problem);
-        if (s.roster_fd < 0) {
-            setup_failure_ = file_error{*command.roster_file, problem};
-            return;
-        }
-    }
-    // The terminal at standard input also when the roster is a file: the
-    // final wait reads its key there.
-    terminal_ = terminal::at_standard_input(output);
-    if (source_ != roster_source::file && terminal_ != nullptr) source_ = roster_source::typed;
-    choose_prompts(command);
-
-    int fd = STDIN_FILENO;
-    if (source_ == roster_source::file) fd = s.roster_fd;
-    struct stat info {};
-    roster_on_disk_ = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (source_ == roster_source::typed && terminal_->gives_characters()) {
-        terminal* const term = terminal_.get();
-        std::wstring* const shown = &s.shown;
-        use_input(
-            std::make_unique<decoding_input_buf>(
-                decoding_input_buf::char_reader([term, shown](wchar_t* buffer, std::size_t size) {
-                    return term->read(buffer, size, *shown);
-                }),
-                decoding_rules{text_encoding::utf8}, prompts_),
-            korean);
-    } else {
-        use_input(std::make_unique<decoding_input_buf>(
-                      decoding_input_buf::byte_reader([fd](char* buffer, std::size_t size) {
-                          return read_fd(fd, buffer, size);
-                      }),
-                      posix_rules, prompts_),
-                  korean);
+        return std::nullopt;
     }
 }
+
+std::function<std::ptrdiff_t(char*, std::size_t)> console::bytes_of(stream s) const {
+    const int fd = state_->fd_of(s);
+    return [fd](char* buffer, std::size_t size) { return read_fd(fd, buffer, size); };
+}
+
+decoding_rules console::rules_for_characters() { return decoding_rules{text_encoding::utf8}; }
+
+decoding_rules console::rules_for_bytes() { return posix_rules; }
 
 console::~console() { release_streams(); }
 
@@ -228,9 +197,11 @@ int console::output_columns() const {
     return default_columns;
 }
 
-calendar_date console::today() {
+std::optional<calendar_date> console::today() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-    if (::localtime_r(&now, &local) == nullptr) return {};
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    // -1 is time()'s failure; a time whose year a date cannot hold has none.
+    if (now == static_cast<std::time_t>(-1) || ::localtime_r(&now, &local) == nullptr)
+        return std::nullopt;
+    return calendar_date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }

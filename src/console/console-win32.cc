@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <iostream>
 #include <locale>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "console/console.h"
-#include "core/read_roster.h"
 #include "terminal/terminal.h"
 #include "text/cp949_codecvt.h"
 #include "text/decoding_input_buf.h"
@@ -66,33 +69,32 @@ file_error::problem problem_of(DWORD error) {
             return file_error::problem::missing;
         case ERROR_ACCESS_DENIED:
             return file_error::problem::no_permission;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return file_error::problem::path_too_long;
         default:
             return file_error::problem::unreadable;
     }
 }
 
-std::unique_ptr<decoding_input_buf> redirected_input(HANDLE h, std::wostream* prompts) {
-    return std::make_unique<decoding_input_buf>(
-        decoding_input_buf::byte_reader(
-            [h](char* buffer, std::size_t size) { return read_handle(h, buffer, size); }),
-        windows_redirected_rules, prompts);
+// Whether no Windows file system holds a file by this name: a part past
+// 255 characters, or the whole past what even a long-path-aware program
+// may give. Wine tells such a name as one that is not there.
+bool longer_than_windows_allows(std::wstring_view name) {
+    constexpr std::size_t longest_part = 255;
+    constexpr std::size_t longest_path = 32767;
+    if (name.size() >= longest_path) return true;
+    std::size_t part = 0;
+    for (const wchar_t c : name) {
+        part = c == L'\\' || c == L'/' ? 0 : part + 1;
+        if (part > longest_part) return true;
+    }
+    return false;
 }
 
-HANDLE open_roster(const std::string& path, file_error::problem& problem) {
-    const std::wstring name = wide_from_utf8(path);
-    const DWORD attributes = GetFileAttributesW(name.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        problem = problem_of(GetLastError());
-        return INVALID_HANDLE_VALUE;
-    }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        problem = file_error::problem::folder;
-        return INVALID_HANDLE_VALUE;
-    }
-    const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) problem = problem_of(GetLastError());
-    return file;
+// Why `name` could not be opened, `error` being what Windows said.
+file_error::problem problem_opening(const std::wstring& name, DWORD error) {
+    if (longer_than_windows_allows(name)) return file_error::problem::path_too_long;
+    return problem_of(error);
 }
 
 }  // namespace
@@ -101,35 +103,31 @@ struct console::state {
     utf16_codecvt utf16le{/*big_endian=*/false};
     utf8_codecvt utf8;
     cp949_codecvt cp949;
-    // What the platform's own tools read from a redirected program.
-    const encoding_output_buf::codecvt_type* redirected_encoder = &cp949;
-    bool stdout_is_console = false;
-    terminal::output_to output = terminal::output_to::terminal;
-    // With the prompts redirected while the roster is typed: all they wrote
-    // since the console last showed it.
-    std::wstring shown;
+    // What the platform's own tools read from a redirected program: the
+    // Korean code page, or UTF-8 after "chcp 65001".
+    const encoding_output_buf::codecvt_type* redirected_encoder =
+        GetConsoleOutputCP() == CP_UTF8
+            ? static_cast<const encoding_output_buf::codecvt_type*>(&utf8)
+            : &cp949;
+    const bool stdout_is_console = is_console(GetStdHandle(STD_OUTPUT_HANDLE));
     HANDLE roster_file = INVALID_HANDLE_VALUE;  // owned
 
     ~state() {
         if (roster_file != INVALID_HANDLE_VALUE) CloseHandle(roster_file);
     }
 
-    // `prompts`: whether the prompts go to `h` while the roster is typed.
-    std::unique_ptr<encoding_output_buf> output_buf(HANDLE h, bool prompts) {
-        if (is_console(h))
-            return std::make_unique<encoding_output_buf>(
-                [h](const char* d, std::size_t n) { return write_console(h, d, n); }, utf16le);
-        encoding_options options{/*crlf=*/true};
-        // Redirected, they would never reach the console the user types at.
-        if (prompts) {
-            options.current_line = &shown;
-            options.keep_line_breaks = true;
+    HANDLE handle_of(stream s) const {
+        switch (s) {
+            case stream::in:
+                return GetStdHandle(STD_INPUT_HANDLE);
+            case stream::out:
+                return GetStdHandle(STD_OUTPUT_HANDLE);
+            case stream::err:
+                return GetStdHandle(STD_ERROR_HANDLE);
+            case stream::roster_file:
+                break;
         }
-        // Code page 949 has syllables but no jamo.
-        options.compose = redirected_encoder == &cp949;
-        return std::make_unique<encoding_output_buf>(
-            [h](const char* d, std::size_t n) { return write_all(h, d, n); }, *redirected_encoder,
-            options);
+        return roster_file;
     }
 };
 
@@ -150,65 +148,62 @@ console::console(const command_line& command) : state_(std::make_unique<state>()
     set_up_or_undo(command);
 }
 
-void console::set_up(const command_line& command) {
-    state& s = *state_;
-    // The Korean code page, or UTF-8 after "chcp 65001".
-    if (GetConsoleOutputCP() == CP_UTF8) s.redirected_encoder = &s.utf8;
-    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    s.stdout_is_console = is_console(out);
-    // Where the prompts go, for the terminal to know whether they show.
-    const bool on_stderr = prompts_on_stderr(command);
-    const HANDLE prompts = on_stderr ? GetStdHandle(STD_ERROR_HANDLE) : out;
-    const terminal::output_to output = is_console(prompts) ? terminal::output_to::terminal
-                                       : GetFileType(prompts) == FILE_TYPE_PIPE
-                                           ? terminal::output_to::pipe
-                                           : terminal::output_to::file;
-    s.output = output;
-    const bool typing = is_console(GetStdHandle(STD_INPUT_HANDLE)) && !command.roster_file;
-    use_output(s.output_buf(out, typing && !on_stderr),
-               s.output_buf(GetStdHandle(STD_ERROR_HANDLE), typing && on_stderr));
-
-    // MinGW's C++ library has no named locales.
-    const std::locale korean = korean_conventions();
-    std::wcout.imbue(korean);
-    if (command.what != command_line::action::plan) return;
-
-    if (command.roster_file) {
-        source_ = roster_source::file;
-        file_error::problem problem{};
-        s.roster_file = open_roster(*command.roster_file, problem);
-        if (s.roster_file == INVALID_HANDLE_VALUE) {
-            setup_failure_ = file_error{*command.roster_file, problem};
-            return;
-        }
-    }
-    // The console's input also when the roster is a file: the final wait
-    // reads its key there.
-    terminal_ = terminal::at_standard_input(output);
-    if (source_ != roster_source::file && terminal_ != nullptr) source_ = roster_source::typed;
-    choose_prompts(command);
-
-    roster_on_disk_ = source_ != roster_source::typed &&
-                      GetFileType(source_ == roster_source::file
-                                      ? s.roster_file
-                                      : GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_DISK;
-    if (source_ == roster_source::typed) {
-        terminal* const term = terminal_.get();
-        std::wstring* const shown = &s.shown;
-        use_input(
-            std::make_unique<decoding_input_buf>(
-                decoding_input_buf::char_reader([term, shown](wchar_t* buffer, std::size_t size) {
-                    return term->read(buffer, size, *shown);
-                }),
-                windows_console_rules, prompts_),
-            korean);
-    } else {
-        use_input(redirected_input(source_ == roster_source::file ? s.roster_file
-                                                                  : GetStdHandle(STD_INPUT_HANDLE),
-                                   prompts_),
-                  korean);
+console::stream_kind console::kind_of(stream s) const {
+    const HANDLE h = state_->handle_of(s);
+    if (is_console(h)) return stream_kind::terminal;
+    switch (GetFileType(h)) {
+        case FILE_TYPE_PIPE:
+            return stream_kind::pipe;
+        case FILE_TYPE_DISK:
+            return stream_kind::disk_file;
+        default:
+            return stream_kind::other;
     }
 }
+
+std::optional<file_error::problem> console::open_roster(const std::string& path) {
+    const std::wstring name = wide_from_utf8(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return problem_opening(name, GetLastError());
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return file_error::problem::folder;
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return problem_opening(name, GetLastError());
+    state_->roster_file = file;
+    return std::nullopt;
+}
+
+std::unique_ptr<encoding_output_buf> console::make_writer(stream s, std::wstring* current_line) {
+    state& st = *state_;
+    const HANDLE h = st.handle_of(s);
+    // The console edits its own line: what the prompts showed is not kept.
+    if (is_console(h))
+        return std::make_unique<encoding_output_buf>(
+            [h](const char* d, std::size_t n) { return write_console(h, d, n); }, st.utf16le);
+    encoding_options options{/*crlf=*/true};
+    // Redirected, they would never reach the console the user types at.
+    if (current_line != nullptr) {
+        options.current_line = current_line;
+        options.keep_line_breaks = true;
+    }
+    // Code page 949 has syllables but no jamo.
+    options.compose = st.redirected_encoder == &st.cp949;
+    return std::make_unique<encoding_output_buf>(
+        [h](const char* d, std::size_t n) { return write_all(h, d, n); }, *st.redirected_encoder,
+        options);
+}
+
+// MinGW's C++ library has no named locales.
+std::optional<std::locale> console::korean_locale() { return korean_conventions(); }
+
+std::function<std::ptrdiff_t(char*, std::size_t)> console::bytes_of(stream s) const {
+    const HANDLE h = state_->handle_of(s);
+    return [h](char* buffer, std::size_t size) { return read_handle(h, buffer, size); };
+}
+
+decoding_rules console::rules_for_characters() { return windows_console_rules; }
+
+decoding_rules console::rules_for_bytes() { return windows_redirected_rules; }
 
 console::~console() { release_streams(); }
 
@@ -257,7 +252,7 @@ void console::hold_window() {
     // Ours alone: the window closes as soon as the program ends.
     DWORD processes[2];
     if (waited_ || !waits_ || GetConsoleProcessList(processes, 2) != 1) return;
-    if (terminal_ == nullptr) terminal_ = terminal::at_standard_input(state_->output);
+    if (terminal_ == nullptr) open_terminal();
     if (terminal_ != nullptr) final_wait();
 }
 
@@ -288,9 +283,10 @@ int console::output_columns() const {
     return std::max(1, info.srWindow.Right - info.srWindow.Left);
 }
 
-calendar_date console::today() {
+std::optional<calendar_date> console::today() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-    if (localtime_s(&local, &now) != 0) return {};
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    // -1 is time()'s failure; the C library has no date before 1970 or past 3000.
+    if (now == static_cast<std::time_t>(-1) || localtime_s(&local, &now) != 0) return std::nullopt;
+    return calendar_date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }

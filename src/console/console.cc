@@ -1,4 +1,6 @@
-// What the console does the same on every platform.
+// What the console does the same on every platform, and the order of its
+// set-up: the platform files give the primitives it takes, as ninja's
+// subprocess-posix.cc and subprocess-win32.cc do for its subprocess.cc.
 #include "console/console.h"
 
 #include "core/read_roster.h"
@@ -6,6 +8,64 @@
 #include "terminal/terminal.h"
 #include "text/decoding_input_buf.h"
 #include "text/encoding_output_buf.h"
+
+void console::set_up(const command_line& command) {
+    const bool on_stderr = prompts_on_stderr(command);
+    prompts_kind_ = kind_of(on_stderr ? stream::err : stream::out);
+    // Only where the roster is typed does the terminal need what the
+    // prompts' stream wrote.
+    const bool typing = kind_of(stream::in) == stream_kind::terminal && !command.roster_file;
+    // The outputs first: help, version and errors show whatever fails after.
+    use_output(make_writer(stream::out, typing && !on_stderr ? &shown_ : nullptr),
+               make_writer(stream::err, typing && on_stderr ? &shown_ : nullptr));
+
+    const std::optional<std::locale> korean = korean_locale();
+    if (!korean) {
+        setup_failure_ = setup_error{};
+        return;
+    }
+    std::wcout.imbue(*korean);
+    if (command.what != command_line::action::plan) return;
+
+    if (command.roster_file) {
+        source_ = roster_source::file;
+        if (const std::optional<file_error::problem> problem = open_roster(*command.roster_file)) {
+            setup_failure_ = file_error{*command.roster_file, *problem};
+            return;
+        }
+    }
+    // The terminal at standard input also when the roster is a file: the
+    // final wait reads its key there.
+    open_terminal();
+    if (source_ != roster_source::file && terminal_ != nullptr) source_ = roster_source::typed;
+    choose_prompts(command);
+
+    const stream roster = source_ == roster_source::file ? stream::roster_file : stream::in;
+    roster_on_disk_ = source_ != roster_source::typed && kind_of(roster) == stream_kind::disk_file;
+    if (source_ == roster_source::typed && terminal_->gives_characters()) {
+        terminal* const term = terminal_.get();
+        std::wstring* const shown = &shown_;
+        use_input(
+            std::make_unique<decoding_input_buf>(
+                decoding_input_buf::char_reader([term, shown](wchar_t* buffer, std::size_t size) {
+                    return term->read(buffer, size, *shown);
+                }),
+                rules_for_characters(), prompts_),
+            *korean);
+    } else {
+        use_input(
+            std::make_unique<decoding_input_buf>(decoding_input_buf::byte_reader(bytes_of(roster)),
+                                                 rules_for_bytes(), prompts_),
+            *korean);
+    }
+}
+
+void console::open_terminal() {
+    terminal::output_to output = terminal::output_to::file;
+    if (prompts_kind_ == stream_kind::terminal) output = terminal::output_to::terminal;
+    if (prompts_kind_ == stream_kind::pipe) output = terminal::output_to::pipe;
+    terminal_ = terminal::at_standard_input(output);
+}
 
 void console::set_up_or_undo(const command_line& command) {
     waits_ = !prompts_on_stderr(command);

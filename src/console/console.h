@@ -1,9 +1,12 @@
 // The real console: the standard streams, the locale, the roster's source
 // and the terminal, set up once for the run. `main` makes one console and
-// owns it, as a program owns a libuv tty handle; each platform implements
-// it in console-<platform>.cc.
+// owns it, as a program owns a libuv tty handle. The order of set-up is
+// console.cc's alone; each platform gives the primitives it uses, in
+// console-<platform>.cc.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <iostream>
 #include <istream>
 #include <locale>
@@ -23,6 +26,7 @@
 class decoding_input_buf;
 class encoding_output_buf;
 class terminal;
+struct decoding_rules;
 
 class console {
 public:
@@ -75,8 +79,9 @@ public:
     // width, or default_columns when stdout is not a terminal.
     static constexpr int default_columns = 80;
     int output_columns() const;
-    // Today's date in local time.
-    static calendar_date today();
+    // Today's date in local time; none when the system clock's time cannot
+    // be read or has no local date.
+    static std::optional<calendar_date> today();
 
     // What was printed stays above the message.
     void report(std::wstring_view message) {
@@ -110,16 +115,16 @@ public:
     void hold_window();
 
 private:
-    // The platform's set-up, all the constructor does; what it did is
-    // undone when it throws (memory ran out), so no stream is left with a
-    // buffer that is gone.
+    // All the constructor does; what it did is undone when it throws
+    // (memory ran out), so no stream is left with a buffer that is gone.
     void set_up(const command_line& command);
     void set_up_or_undo(const command_line& command);
-    // The shared steps of set-up, in the order the platform's constructor
-    // takes them: both outputs, then the roster's input.
+    // The shared steps of set-up: both outputs, then the roster's input.
     void use_output(std::unique_ptr<encoding_output_buf> out,
                     std::unique_ptr<encoding_output_buf> err);
     void use_input(std::unique_ptr<decoding_input_buf> in, const std::locale& korean);
+    // The terminal at standard input, told where the prompts go.
+    void open_terminal();
     // What the destructor does on every platform.
     void release_streams();
     // Once the roster's source is known: where prompts() goes.
@@ -128,8 +133,41 @@ private:
     // after is then what stderr wrote.
     static bool prompts_on_stderr(const command_line& command);
 
+    // The platform's primitives, in console-<platform>.cc: what a stream
+    // is and how to open, write and read one. None of them decides a step.
+    // The streams set-up looks at: the standard three and the roster's file.
+    enum class stream { in, out, err, roster_file };
+    enum class stream_kind {
+        terminal,   // a terminal (console) where a person reads or types
+        pipe,       // a pipe or a socket
+        disk_file,  // a file on disk, which can be read to its end at once
+        other,      // another device (/dev/null, NUL) or what cannot be told
+    };
+    stream_kind kind_of(stream s) const;
+    // Opens the roster's file and keeps it for the run: why not, if not.
+    std::optional<file_error::problem> open_roster(const std::string& path);
+    // A writer to `s` (out or err), encoding as the platform writes there.
+    // `current_line`, unless null: where it keeps what the row being typed
+    // on shows, for the terminal to draw after (this stream has the prompts).
+    std::unique_ptr<encoding_output_buf> make_writer(stream s, std::wstring* current_line);
+    // The Korean conventions for the streams; none when the system lacks
+    // them (std::bad_alloc when it has them and memory ran out).
+    static std::optional<std::locale> korean_locale();
+    // Reads up to `size` bytes of `s` (in or roster_file): the count, 0 at
+    // the end, or a negative value when reading failed.
+    std::function<std::ptrdiff_t(char* buffer, std::size_t size)> bytes_of(stream s) const;
+    // The rules of what is read: the terminal's typed characters, or bytes.
+    static decoding_rules rules_for_characters();
+    static decoding_rules rules_for_bytes();
+
     struct state;  // the platform's own; outlives the buffers, which use it
     std::unique_ptr<state> state_;
+    // What the prompts' stream has written on the row being typed on (with
+    // it redirected, all it wrote since the terminal last showed it); the
+    // buffers write to it, so it outlives them.
+    std::wstring shown_;
+    // Where the prompts go, for the terminal to know whether they show.
+    stream_kind prompts_kind_ = stream_kind::terminal;
     std::unique_ptr<encoding_output_buf> out_buf_;
     std::unique_ptr<encoding_output_buf> err_buf_;
     std::unique_ptr<decoding_input_buf> in_buf_;

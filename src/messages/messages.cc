@@ -151,6 +151,12 @@ struct wording {
             case file_error::problem::folder:
                 why = L"파일이 아니라 폴더입니다. 이름 목록이 든 파일을 주십시오.";
                 break;
+            case file_error::problem::path_too_long:
+                why =
+                    L"경로가 이 시스템이 허용하는 길이보다 깁니다. 더 짧은 경로를 주거나, "
+                    L"파일을 더 짧은 경로의 폴더로 옮기거나 이름을 줄인 뒤 다시 실행해 "
+                    L"주십시오.";
+                break;
             case file_error::problem::unreadable:
                 why = L"파일을 열 수 없습니다. 다른 프로그램이 쓰고 있지 않은지 확인해 주십시오.";
                 break;
@@ -195,6 +201,13 @@ struct wording {
                std::to_wstring(first_day) + L"일부터 11월 " + std::to_wstring(last_day) +
                L"일까지)에 들지 않아서 --today로 보여 줄 날이 없습니다. 기간의 다른 날은 "
                L"--day D로 보십시오(D는 " +
+               std::to_wstring(first_day) + L"~" + std::to_wstring(last_day) + L").";
+    }
+
+    std::wstring operator()(const clock_error&) const {
+        return L"오류: 시스템 시계에서 오늘 날짜를 읽을 수 없어서 --today로 보여 줄 날을 정할 수 "
+               L"없습니다. 시스템의 날짜와 시간 설정을 확인하거나, 보려는 날을 --day D로 "
+               L"주십시오(D는 " +
                std::to_wstring(first_day) + L"~" + std::to_wstring(last_day) + L").";
     }
 

@@ -34,7 +34,7 @@ struct setup_error {
 
 // The roster file named on the command line cannot be read.
 struct file_error {
-    enum class problem { missing, no_permission, folder, unreadable };
+    enum class problem { missing, no_permission, folder, path_too_long, unreadable };
     std::string path;  // as the command line gave it, UTF-8
     problem what = problem::unreadable;
 };
@@ -53,6 +53,9 @@ struct outside_period {
     calendar_date today;
 };
 
+// --today, but the system clock gave no time that has a local date.
+struct clock_error {};
+
 // The run could not go on: memory ran out (before any input was read, or
 // with it), more names than can be held, or one name longer than memory.
 struct resource_error {
@@ -67,7 +70,7 @@ struct resource_error {
 };
 
 using failure = std::variant<usage_error, setup_error, file_error, input_error, output_error,
-                             resource_error, outside_period>;
+                             resource_error, outside_period, clock_error>;
 
 inline constexpr int exit_success = 0;
 inline constexpr int exit_failure = 1;
