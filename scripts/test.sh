@@ -17,6 +17,9 @@ ctest --test-dir build --output-on-failure
 # the program just built.
 emcmake cmake -S . -B build-web -G Ninja -DMISSION_PLANNER_WERROR=ON
 cmake --build build-web
+# The checks in .clang-tidy on the page's own functions, with emscripten's headers.
+cmake -DCLANG_TIDY="$(command -v clang-tidy)" -DBUILD_DIR=build-web -DSOURCE_DIR="$PWD" -DWEB=ON \
+    -DEM_CACHE="$(em-config CACHE)" -P tests/run_clang_tidy.cmake
 (cd web && MISSION_PLANNER_BIN="$PWD/../build/mission_planner" \
     MISSION_PLANNER_PAGE_DIR="$PWD/../build-web/page" node --test test/*.test.mjs)
 

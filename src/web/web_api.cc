@@ -131,6 +131,7 @@ void add_views(val& result, const roster& names, std::int32_t name_count,
     val cells = val::array();
     for (std::size_t k = 0; k < mission_count; ++k) {
         std::vector<std::wstring> row;
+        row.reserve(distinct_plans);
         for (int c = 0; c < distinct_plans; ++c) row.emplace_back(column_plan(period, c).slots[k]);
         cells.call<void>("push", js_strings(row));
     }
