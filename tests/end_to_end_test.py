@@ -692,6 +692,10 @@ class hostile_inputs(unittest.TestCase):
             self.assertEqual(err, b"")
 
 
+# Each way of showing the plan, the report first.
+VIEWS = ([], ["--day", "7"], ["--table"], ["--by-character"], ["--csv"], ["--advice"])
+
+
 def limited_run(limit_bytes, stdin=b"", args=(), stdout=subprocess.PIPE):
     """A run whose address space is limited to `limit_bytes`, as `ulimit -v` does."""
     import resource
@@ -742,6 +746,40 @@ class memory_limits(unittest.TestCase):
                                  stdout=subprocess.DEVNULL)
         self.assertEqual(result.returncode, 0, result.stderr.decode())
         self.assertEqual(result.stderr, b"")
+
+    def test_every_view_of_a_long_name_fits_where_the_plain_run_does(self):
+        # Written as they go: no view holds a copy of the name or the roster.
+        size = 20 * 1024 * 1024
+        with tempfile.TemporaryDirectory() as d:
+            roster = Path(d) / "long.txt"
+            roster.write_bytes(b"a" * size + b" " + ZEROS.encode())
+            # --table still measures a name in a copy of its code points.
+            for view in [v for v in VIEWS if v != ["--table"]]:
+                with self.subTest(view=view):
+                    result = limited_run(16 * 1024 * 1024 + 5 * size, args=[*view, str(roster)],
+                                         stdout=subprocess.DEVNULL)
+                    self.assertEqual(result.returncode, 0, result.stderr.decode())
+                    self.assertEqual(result.stderr, b"")
+
+    def test_a_view_that_runs_out_names_the_long_name(self):
+        # Short of memory anywhere, reading or showing, one long name is
+        # what ran out: never advice to enter fewer names.
+        size = 4 * 1024 * 1024
+        with tempfile.TemporaryDirectory() as d:
+            roster = Path(d) / "long.txt"
+            roster.write_bytes("가".encode() * size + b" " + ZEROS.encode())
+            for view in VIEWS:
+                for mib in range(12, 12 + 4 * size // (1024 * 1024) * 2, 4):
+                    with self.subTest(view=view, mib=mib):
+                        result = limited_run(mib * 1024 * 1024, args=[*view, str(roster)],
+                                             stdout=subprocess.DEVNULL)
+                        err = result.stderr.decode("utf-8", errors="replace")
+                        if result.returncode == 0:
+                            self.assertEqual(err, "")
+                            continue
+                        self.assertEqual(result.returncode, 1, err)
+                        self.assertEqual(err.count("\n"), 1, err)
+                        self.assertIn("이름 하나가 너무 길어서", err)
 
     def test_an_endless_name_is_told_as_one_name_too_long(self):
         result = limited_run(200 * 1024 * 1024, args=["/dev/zero"], stdout=subprocess.DEVNULL)

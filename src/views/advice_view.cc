@@ -1,8 +1,10 @@
 #include "views/advice_view.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "core/tables.h"
@@ -49,13 +51,20 @@ void print_advice(std::wostream& out, const roster& names, std::int32_t name_cou
         out << L")\n";
     }
     out << unused_entries_label;
+    // Each entry's group and the comma after it go out with the next name:
+    // two insertions an entry, where a million may take none.
+    std::array<std::wstring, job_group_count> between;
+    for (std::size_t g = 0; g < job_group_count; ++g) between[g] = group_suffix(g) + L", ";
     bool any = false;
+    std::size_t last_group = 0;
     for_each_entry_without_missions(names, period, [&](std::size_t group, std::wstring_view name) {
-        if (any) out << L", ";
+        if (any) out << between[last_group];
+        out << name;
         any = true;
-        print_entry(out, group, name);
+        last_group = group;
         if (printed) printed(name);
     });
+    if (any) out << group_suffix(last_group);
     if (!any) out << none_text;
     out << std::endl;
 }

@@ -48,8 +48,8 @@ std::vector<mission_days> entry_slots::of(std::size_t group, std::size_t index) 
     return missions;
 }
 
-void print_entry(std::wostream& out, std::size_t group, std::wstring_view name) {
-    out << name << L" (" << job_groups[group] << L")";
+std::wstring group_suffix(std::size_t group) {
+    return L" (" + std::wstring(job_groups[group]) + L")";
 }
 
 void print_by_character(std::wostream& out, const roster& names, const period_plan& period,
@@ -57,21 +57,26 @@ void print_by_character(std::wostream& out, const roster& names, const period_pl
     const entry_slots slots(names, period);
     std::int64_t without = 0;
     out << L'\n';  // a row of its own, after what the prompts left
+    // What follows each name, made in one string: a million entries cost a
+    // million lines, not seven insertions each.
+    std::wstring rest;
     for (std::size_t g = 0; g < job_group_count; ++g) {
         for (std::size_t i = 0; i < names[g].size(); ++i) {
-            print_entry(out, g, names[g][i]);
-            if (printed) printed(names[g][i]);
-            out << L": ";
+            rest.assign(group_suffix(g)).append(L": ");
             const std::vector<mission_days> missions = slots.of(g, i);
             if (missions.empty()) {
-                out << no_missions_text;
+                rest += no_missions_text;
                 ++without;
             }
             for (std::size_t m = 0; m < missions.size(); ++m) {
-                if (m > 0) out << L", ";
-                out << mission_name(missions[m].mission) << L' ' << days_text(missions[m].days);
+                if (m > 0) rest += L", ";
+                rest.append(mission_name(missions[m].mission))
+                    .append(L" ")
+                    .append(days_text(missions[m].days));
             }
-            out << L'\n';
+            rest += L'\n';
+            out << names[g][i] << rest;
+            if (printed) printed(names[g][i]);
         }
     }
     out << unused_entries_label << without << people_counter << std::endl;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,5 +55,5 @@ void for_each_entry_without_missions(
     const roster& names, const period_plan& period,
     const std::function<void(std::size_t group, std::wstring_view name)>& each);
 
-// "name (group)", as the views name an entry.
-void print_entry(std::wostream& out, std::size_t group, std::wstring_view name);
+// " (group)": after its name, how the views name an entry.
+std::wstring group_suffix(std::size_t group);

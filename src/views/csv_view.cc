@@ -6,11 +6,11 @@
 #include "core/tables.h"
 #include "messages/messages.h"
 #include "text/unicode.h"
+#include "text/utf8_codecvt.h"
 
 namespace {
 
 constexpr std::wstring_view formula_starts = L"=+-@";
-constexpr std::wstring_view needs_quotes = L",\"\r\n";
 constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 // How much is converted and kept before it is written.
 constexpr std::size_t units_at_a_time = std::size_t{16} * 1024;
@@ -19,7 +19,10 @@ constexpr std::size_t bytes_at_a_time = std::size_t{64} * 1024;
 // The field of `text`, as csv_field has it, a piece at a time: a long name
 // is never copied.
 void write_field(std::wstring_view text, const text_sink& write) {
-    const bool quoted = text.find_first_of(needs_quotes) != std::wstring_view::npos;
+    // One pass over a long name, not one search of it per character.
+    const bool quoted = std::any_of(text.begin(), text.end(), [](wchar_t c) {
+        return c == L',' || c == L'"' || c == L'\r' || c == L'\n';
+    });
     if (quoted) write(L"\"");
     if (!text.empty() && formula_starts.find(text.front()) != std::wstring_view::npos) write(L"'");
     if (!quoted) {
@@ -112,10 +115,38 @@ void csv_file_writer::operator()(std::wstring_view piece) {
 }
 
 void csv_file_writer::add(std::wstring_view whole_characters) {
-    for (const char c : utf8_from_wide(whole_characters)) {
-        if (c == '\n') buffer_ += '\r';
-        buffer_ += c;
+    // As utf8_from_wide converts (what is not a character is U+FFFD), with
+    // CR-LF, straight into the buffer by the converter's quick path: a long
+    // name is written at the speed the report writes it.
+    std::size_t at = buffer_.size();
+    buffer_.resize(at + whole_characters.size() * 4);
+    const wchar_t* from = whole_characters.data();
+    const wchar_t* const end = from + whole_characters.size();
+    while (from < end) {
+        const wchar_t* const line_end = std::find(from, end, L'\n');
+        while (from < line_end) {
+            char* to = &buffer_[at];
+            encode_utf8_run(from, line_end, to, buffer_.data() + buffer_.size());
+            at = static_cast<std::size_t>(to - buffer_.data());
+            if (from == line_end) break;
+            const std::wstring_view rest(from, static_cast<std::size_t>(line_end - from));
+            char32_t c = unit_value(*from);
+            if (wide_length_at(rest, 0) == 2) {
+                c = join_surrogates(c, unit_value(from[1]));
+                ++from;
+            } else if (!is_scalar_value(c)) {
+                c = replacement_character;
+            }
+            ++from;
+            at += static_cast<std::size_t>(encode_utf8(c, &buffer_[at]));
+        }
+        if (from < end) {  // the line break
+            buffer_[at++] = '\r';
+            buffer_[at++] = '\n';
+            ++from;
+        }
     }
+    buffer_.resize(at);
     if (buffer_.size() >= bytes_at_a_time) flush();
 }
 

@@ -5,6 +5,8 @@
 #include <locale>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "text/korean_numpunct.h"
 
@@ -51,6 +53,22 @@ TEST(print_period, empty_roster_runs_fourteen_days_with_grouped_totals) {
         EXPECT_EQ(all[3 * 11 + i], all[8 * 11 + i]);
         EXPECT_EQ(all[3 * 11 + i], all[13 * 11 + i]);
     }
+}
+
+// The names the report tells are the slots it wrote, every day's in order:
+// what the note on names the output cannot show is made of.
+TEST(print_period, tells_each_slot_it_writes) {
+    const roster names{{{L"활1", L"활2"}, {L"전사"}, {}, {L"도적"}, {}, {L"제논"}}};
+    const period_plan period = plan_period(names, 5);
+    std::wostringstream out;
+    std::vector<std::wstring_view> told;
+    print_period(out, period, [&](std::wstring_view name) { told.push_back(name); });
+    std::vector<std::wstring_view> slots;
+    for (const day_plan& day : period.days)
+        slots.insert(slots.end(), day.slots.begin(), day.slots.end());
+    EXPECT_EQ(told, slots);
+    for (const std::wstring_view name : told)
+        EXPECT_NE(out.str().find(L":" + std::wstring(name) + L"\n"), std::wstring::npos) << std::wstring(name);
 }
 
 }  // namespace

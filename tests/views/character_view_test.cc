@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/plan_period.h"
+#include "views/advice_view.h"
 
 namespace {
 
@@ -55,6 +56,37 @@ TEST(print_by_character, writes_one_line_per_entry_and_the_count_without) {
                                         without.push_back(name);
                                     });
     EXPECT_EQ(without, std::vector<std::wstring_view>{L"신궁"});
+}
+
+// --by-character writes every entry's name, --advice those of the entries
+// without a mission: each tells just those, in the order it wrote them.
+TEST(print_by_character, and_print_advice_tell_the_names_they_write) {
+    const roster names{{{L"a1", L"a2", L"a3", L"a4", L"a5", L"a6", L"a7", L"a8", L"a9", L"신궁"},
+                        {L"전사"},
+                        {},
+                        {},
+                        {},
+                        {L"제논"}}};
+    const period_plan period = plan_period(names, 12);
+    std::vector<std::wstring_view> told;
+    const auto tell = [&](std::wstring_view name) { told.push_back(name); };
+
+    std::wostringstream by_character;
+    print_by_character(by_character, names, period, tell);
+    std::vector<std::wstring_view> entries;
+    for (const name_list& group : names) entries.insert(entries.end(), group.begin(), group.end());
+    EXPECT_EQ(told, entries);
+
+    told.clear();
+    std::wostringstream advice;
+    print_advice(advice, names, 12, period, tell);
+    std::vector<std::wstring_view> without;
+    for_each_entry_without_missions(
+        names, period, [&](std::size_t, std::wstring_view name) { without.push_back(name); });
+    ASSERT_FALSE(without.empty());
+    EXPECT_EQ(told, without);
+    for (const std::wstring_view name : without)
+        EXPECT_NE(advice.str().find(std::wstring(name) + L" ("), std::wstring::npos) << std::wstring(name);
 }
 
 }  // namespace
