@@ -68,7 +68,8 @@ TEST(print_period, tells_each_slot_it_writes) {
         slots.insert(slots.end(), day.slots.begin(), day.slots.end());
     EXPECT_EQ(told, slots);
     for (const std::wstring_view name : told)
-        EXPECT_NE(out.str().find(L":" + std::wstring(name) + L"\n"), std::wstring::npos) << std::wstring(name);
+        EXPECT_NE(out.str().find(L":" + std::wstring(name) + L"\n"), std::wstring::npos)
+            << std::wstring(name);
 }
 
 }  // namespace

@@ -86,7 +86,8 @@ TEST(print_by_character, and_print_advice_tell_the_names_they_write) {
     ASSERT_FALSE(without.empty());
     EXPECT_EQ(told, without);
     for (const std::wstring_view name : without)
-        EXPECT_NE(advice.str().find(std::wstring(name) + L" ("), std::wstring::npos) << std::wstring(name);
+        EXPECT_NE(advice.str().find(std::wstring(name) + L" ("), std::wstring::npos)
+            << std::wstring(name);
 }
 
 }  // namespace
