@@ -2,7 +2,8 @@
 the program's command line, not even through a header of a header: the web
 page compiles them with none of those. Follows every #include "..." from the
 files under src/core/ and src/views/ and names the chain of each one that
-gets there.
+gets there. And every file of src/ includes only its own layer and those
+below it (LAYERS), but for the few reaches up named in REACHES_UP, with why.
 
 Usage: layering_test.py [--src DIR]   (default: this tree's src/)
 """
@@ -22,6 +23,27 @@ CHECKED_DIRS = ("core", "views")
 FORBIDDEN_DIRS = ("console", "terminal")
 FORBIDDEN_FILES = ("command_line.h", "main.cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+
+
+# The layers of src/, lowest first: a folder, or a file at the top of src/.
+LAYERS = [
+    ("platform",),
+    ("text",),
+    ("messages",),
+    ("core",),
+    ("views",),
+    ("command_line.h", "command_line.cc"),
+    ("terminal",),
+    ("console",),
+    ("main.cc", "web"),
+]
+# Where a file includes one of a higher layer, and why that makes no cycle.
+REACHES_UP = {
+    ("messages/messages.cc", "core/tables.h"):
+        "the messages name the period's days and the job groups: constants, no code",
+    ("messages/outcome.h", "core/calendar_date.h"):
+        "--today's failure carries the date it read: a plain struct over the tables",
+}
 
 
 class layering_error(Exception):
@@ -88,6 +110,52 @@ def check(src):
     return starts, chains
 
 
+def layer_of(name):
+    """The index in LAYERS of src/name, or None for a file of no layer."""
+    top = name.split("/", 1)[0]
+    for index, members in enumerate(LAYERS):
+        if top in members:
+            return index
+    return None
+
+
+def upward(src):
+    """[(file, what it includes)] for each include of a higher layer that
+    REACHES_UP does not allow, or of a file in no layer; and each file a
+    REACHES_UP target reaches that is not of the includer's layer or below.
+    Raises layering_error when src/ holds no file."""
+    src = os.path.abspath(src)
+    files = sorted(inside(src, str(p)) for p in Path(src).rglob("*")
+                   if p.is_file() and p.suffix in (".h", ".cc"))
+    if not files:
+        raise layering_error(f"no source file under {src}: nothing was checked")
+    found = []
+    for name in files:
+        own = layer_of(name)
+        if own is None:
+            found.append((name, name))
+            continue
+        for target in included(src, name):
+            theirs = layer_of(target)
+            if theirs is None or (theirs > own and (name, target) not in REACHES_UP):
+                found.append((name, target))
+    # What an allowed reach up brings with it must stay at the includer's layer or below.
+    for (name, target) in REACHES_UP:
+        if not (Path(src) / name).is_file() or not (Path(src) / target).is_file():
+            continue
+        allowed = {t for (n, t) in REACHES_UP if n.split("/", 1)[0] == name.split("/", 1)[0]}
+        seen, queue = {target}, deque([target])
+        while queue:
+            for reached in included(src, queue.popleft()):
+                if reached in seen:
+                    continue
+                seen.add(reached)
+                queue.append(reached)
+                if reached not in allowed and (layer_of(reached) or 0) > layer_of(name):
+                    found.append((target, reached))
+    return found
+
+
 def describe(chains):
     return "\n".join(" -> ".join("src/" + n for n in chain) for chain in chains)
 
@@ -101,6 +169,62 @@ class this_tree(unittest.TestCase):
                             f"no .cc file found under {src_dir}/{folder}/")
         self.assertEqual(chains, [], "these includes reach code the web page does not have:\n"
                          + describe(chains))
+
+
+    def test_every_file_includes_only_its_layer_and_below(self):
+        self.assertEqual(upward(src_dir), [], "these include a layer above their own "
+                         "(or a file in no layer of LAYERS):\n" +
+                         "\n".join(f"src/{a} -> src/{b}" for a, b in upward(src_dir)))
+
+
+class layer_order(unittest.TestCase):
+    """The order check, on small trees made for it."""
+
+    CASES = [
+        ("each layer down, and an allowed reach up", {
+            "main.cc": '#include "console/console.h"\n#include "views/v.h"\n',
+            "console/console.h": '#include "terminal/t.h"\n#include "command_line.h"\n',
+            "terminal/t.h": '#include "text/x.h"\n#include "platform/p.h"\n',
+            "command_line.h": '#include "messages/outcome.h"\n',
+            "views/v.h": '#include "core/r.h"\n',
+            "core/r.h": '#include "messages/messages.h"\n',
+            "messages/messages.cc": '#include "core/tables.h"\n',
+            "messages/messages.h": '#include "text/x.h"\n',
+            "messages/outcome.h": '#include "core/calendar_date.h"\n',
+            "core/calendar_date.h": '#include "core/tables.h"\n',
+            "core/tables.h": "",
+            "text/x.h": "",
+            "platform/p.h": "",
+        }, []),
+        ("a view up to the console, the core up to a view", {
+            "views/v.cc": '#include "console/console.h"\n',
+            "core/c.cc": '#include "views/v.h"\n',
+            "console/console.h": "",
+            "views/v.h": "",
+        }, [("core/c.cc", "views/v.h"), ("views/v.cc", "console/console.h")]),
+        ("the messages up to a core header that is not allowed", {
+            "messages/messages.cc": '#include "core/plan_day.h"\n',
+            "core/plan_day.h": "",
+        }, [("messages/messages.cc", "core/plan_day.h")]),
+        ("an allowed reach up that brings more of the core with it", {
+            "messages/messages.cc": '#include "core/tables.h"\n',
+            "core/tables.h": '#include "core/roster.h"\n',
+            "core/roster.h": "",
+        }, [("core/tables.h", "core/roster.h")]),
+        ("a folder in no layer", {
+            "gui/window.cc": '#include "text/x.h"\n',
+            "text/x.h": "",
+        }, [("gui/window.cc", "gui/window.cc")]),
+    ]
+
+    def test_cases(self):
+        for title, files, expected in self.CASES:
+            with self.subTest(title):
+                self.assertEqual(sorted(upward(fake_trees.make(self, files))), sorted(expected))
+
+    def test_an_empty_tree_fails(self):
+        with self.assertRaises(layering_error):
+            upward(fake_trees.make(self, {}))
 
 
 class fake_trees(unittest.TestCase):
