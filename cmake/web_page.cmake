@@ -4,7 +4,7 @@
 add_executable(mission_planner_web src/web/web_api.cc)
 set_target_properties(mission_planner_web PROPERTIES OUTPUT_NAME mission_planner_core SUFFIX .js
                       LINK_DEPENDS ${PROJECT_SOURCE_DIR}/src/web/node_wasm_pre.js)
-target_link_libraries(mission_planner_web PRIVATE mission_planner_core)
+target_link_libraries(mission_planner_web PRIVATE mission_planner_portable)
 target_compile_definitions(mission_planner_web PRIVATE
                            MISSION_PLANNER_VERSION="${PROJECT_VERSION}")
 target_link_options(mission_planner_web PRIVATE

@@ -30,21 +30,6 @@ namespace {
 
 using view = command_line::view;
 
-// Whether one name is longer than all the others together: then memory
-// that runs out after reading ran out for that name, as read_roster tells
-// it while reading.
-bool one_name_outweighs_the_rest(const roster& names) {
-    std::size_t longest = 0;
-    std::size_t all = 0;
-    for (const name_list& group : names) {
-        for (const std::wstring_view name : group) {
-            longest = std::max(longest, name.size());
-            all += name.size();
-        }
-    }
-    return longest > all - longest;
-}
-
 // Prints what `command` chose; false when stdout could not take the bytes
 // written to it directly. Each view tells `printed` the names it wrote.
 bool print_view(console& con, const command_line& command, int day, const roster& names,

@@ -163,3 +163,15 @@ bool unused_input_ahead(std::wistream& in, bool may_read) {
         return true;  // bytes that are not text are left over too
     }
 }
+
+bool one_name_outweighs_the_rest(const roster& names) {
+    std::size_t longest = 0;
+    std::size_t all = 0;
+    for (const name_list& group : names) {
+        for (const std::wstring_view name : group) {
+            longest = std::max(longest, name.size());
+            all += name.size();
+        }
+    }
+    return longest > all - longest;
+}

@@ -27,6 +27,11 @@ struct name_too_long : std::exception {
 // than all the others together.
 std::int32_t read_roster(roster& names, std::wistream& in, std::wostream& out);
 
+// After read_roster: whether one name is longer than all the others
+// together. Memory that runs out for what is made of the roster then ran
+// out for that name, as read_roster tells it while reading.
+bool one_name_outweighs_the_rest(const roster& names);
+
 // After read_roster: whether `in` still holds anything but blanks, which
 // roster entry then did not use. Looks only at what is already buffered,
 // unless `may_read`, when it reads on to the next token or the end.

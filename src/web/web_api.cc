@@ -194,10 +194,16 @@ val plan_input(const decoding_input_buf::byte_reader& read, const decoding_rules
     } catch (const name_too_long&) {
         result.set("error", std::wstring(resource_message(resource_error::problem::name_too_long)));
     } catch (const std::bad_alloc&) {
-        result.set("error", std::wstring(resource_message(resource_error::problem::out_of_memory)));
+        // After reading, the views' texts hold each name many times over.
+        result.set("error",
+                   std::wstring(resource_message(one_name_outweighs_the_rest(names)
+                                                     ? resource_error::problem::name_too_long
+                                                     : resource_error::problem::out_of_memory)));
     } catch (const std::length_error&) {
         result.set("error",
-                   std::wstring(resource_message(resource_error::problem::too_many_names)));
+                   std::wstring(resource_message(one_name_outweighs_the_rest(names)
+                                                     ? resource_error::problem::name_too_long
+                                                     : resource_error::problem::too_many_names)));
     } catch (const std::exception&) {
         result.set("error", std::wstring(resource_message(resource_error::problem::unexpected)));
     }

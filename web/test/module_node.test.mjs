@@ -64,3 +64,13 @@ test('a 700 MB name is refused with a Korean message, and the module goes on', {
     fs.rmSync(dir, { recursive: true, force: true });
   }
 });
+
+// A name that fits when read but not in the plan's texts (each name is in the report many times
+// over) ran out for that name: told as one name too long, as the program tells it, not as too many
+// names.
+test('memory that runs out after reading, for one long name, is told as that name', { timeout: 120000 }, async () => {
+  const core = await loadCore();
+  const result = core.plan_file(new Uint8Array(100 * 1024 * 1024).fill(0x61), false);
+  assert.equal(result.planned, false);
+  assert.match(result.error, /^오류: 이름 하나가 너무 길어서/, result.error);
+});
