@@ -753,8 +753,7 @@ class memory_limits(unittest.TestCase):
         with tempfile.TemporaryDirectory() as d:
             roster = Path(d) / "long.txt"
             roster.write_bytes(b"a" * size + b" " + ZEROS.encode())
-            # --table still measures a name in a copy of its code points.
-            for view in [v for v in VIEWS if v != ["--table"]]:
+            for view in VIEWS:
                 with self.subTest(view=view):
                     result = limited_run(16 * 1024 * 1024 + 5 * size, args=[*view, str(roster)],
                                          stdout=subprocess.DEVNULL)

@@ -24,8 +24,8 @@
 #include "terminal/key_decoder.h"
 #include "terminal/line_editor.h"
 #include "terminal/terminal.h"
-#include "text/clusters.h"
 #include "text/name_ctype.h"
+#include "text/text_look.h"
 #include "text/unicode.h"
 
 namespace {

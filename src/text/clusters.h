@@ -22,7 +22,3 @@ std::size_t cluster_holding(std::u32string_view text, std::size_t i);
 // mark, a joiner, a vowel or final jamo. Alone at the start of a cluster
 // it has no base.
 bool continues_cluster(char32_t c);
-
-// terminal-posix.cc measures the row through this header: until it
-// includes text_look.h itself.
-#include "text/text_look.h"  // IWYU pragma: export

@@ -169,6 +169,40 @@ int cluster_columns(std::u32string_view cluster, look_target where) {
     return drawn_look(cluster).columns;
 }
 
+namespace {
+
+// Calls each(cluster) for the clusters of `text` in order until it returns
+// false, decoding a piece at a time, so a long name is never copied whole.
+// A cluster that may go on past what is decoded waits for the next piece;
+// it is looked at again only once what waits has doubled, so a cluster of
+// millions of marks costs linear time too.
+template <class Each>
+void walk_clusters(std::wstring_view text, Each&& each) {
+    constexpr std::size_t piece = 4096;
+    std::u32string waiting;
+    std::size_t retry_at = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t end = std::min(text.size(), i + piece);
+        // Never between the two halves of a pair.
+        if (end < text.size() && is_high_surrogate(unit_value(text[end - 1]))) ++end;
+        waiting += u32_from_wide(text.substr(i, end - i));
+        i = end;
+        const bool last = i == text.size();
+        if (!last && waiting.size() < retry_at) continue;
+        std::size_t at = 0;
+        while (at < waiting.size()) {
+            const std::size_t next = cluster_end(waiting, at);
+            if (next == waiting.size() && !last) break;
+            if (!each(std::u32string_view(waiting).substr(at, next - at))) return;
+            at = next;
+        }
+        waiting.erase(0, at);
+        retry_at = 2 * waiting.size();
+    }
+}
+
+}  // namespace
+
 int display_width(std::u32string_view text, look_target where) {
     int columns = 0;
     for_each_cluster(
@@ -177,7 +211,12 @@ int display_width(std::u32string_view text, look_target where) {
 }
 
 int display_width(std::wstring_view text, look_target where) {
-    return display_width(u32_from_wide(text), where);
+    int columns = 0;
+    walk_clusters(text, [&](std::u32string_view cluster) {
+        columns += cluster_columns(cluster, where);
+        return true;
+    });
+    return columns;
 }
 
 std::wstring shown_at_terminal(std::wstring_view text) {
@@ -209,19 +248,17 @@ std::wstring padded(std::wstring_view text, int width, look_target where) {
 
 std::wstring shortened(std::wstring_view text, int columns, int width, look_target where) {
     if (columns <= width) return std::wstring(text);
-    const std::u32string code_points = u32_from_wide(text);
-    const std::u32string_view all(code_points);
     const int room = width - display_width(ellipsis, where);
-    std::size_t kept = 0;
+    std::u32string kept;
     int used = 0;
-    while (kept < all.size()) {
-        const std::size_t next = cluster_end(all, kept);
-        const int cluster = cluster_columns(all.substr(kept, next - kept), where);
-        if (used + cluster > room) break;
-        used += cluster;
-        kept = next;
-    }
-    return wide_from_u32(all.substr(0, kept)) + std::wstring(ellipsis);
+    walk_clusters(text, [&](std::u32string_view cluster) {
+        const int shown = cluster_columns(cluster, where);
+        if (used + shown > room) return false;
+        used += shown;
+        kept += cluster;
+        return true;
+    });
+    return wide_from_u32(kept) + std::wstring(ellipsis);
 }
 
 std::wstring shortened(std::wstring_view text, int width, look_target where) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/plan_period.h"
-#include "text/clusters.h"
+#include "text/text_look.h"
 
 namespace {
 
