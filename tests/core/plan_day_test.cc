@@ -171,4 +171,25 @@ TEST(plan_day_invariants, hold_on_random_rosters) {
     }
 }
 
+TEST(plan_day_invariants, one_more_name_without_a_copy_plans_as_the_copy_does) {
+    std::mt19937 rng(20261120);
+    for (int trial = 0; trial < 1000; ++trial) {
+        const roster names = random_roster(rng);
+        const std::int32_t count = count_names(names) + 1;
+        for (std::size_t g = 0; g < job_group_count; ++g) {
+            roster copy = names;
+            copy[g].push_back(L"+");
+            const roster_with_one_more more{names, g, L"+"};
+            for (int day = first_day; day <= last_day; ++day) {
+                const day_plan expected = plan_day(copy, count, day);
+                const day_plan got = plan_day(more, count, day);
+                ASSERT_EQ(got.score, expected.score) << "group " << g << ", day " << day;
+                for (std::size_t k = 0; k < mission_count; ++k)
+                    ASSERT_EQ(got.slots[k], expected.slots[k])
+                        << "group " << g << ", day " << day << ", slot " << k;
+            }
+        }
+    }
+}
+
 }  // namespace
