@@ -21,6 +21,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 import reference_model as model  # noqa: E402
+from look_cases import LOOK_CASES  # noqa: E402
 
 COMMAND = []  # the binary, behind its emulator if it has one
 WINDOWS = False
@@ -417,19 +418,6 @@ def file_columns(text):
     return sum(columns(c) for c in text)
 
 
-# Names of every look: what a terminal would draw on what stands before them,
-# obey, or reorder by, and what takes two columns.
-LOOK_CASES = [
-    ("a leading combining mark", "\u0301X"),
-    ("a Thai vowel sign alone", "\u0e33"),
-    ("a name made only of marks", "\u0301\u0323"),
-    ("a line separator", "a\u2028b"),
-    ("a control", "a\x1bb"),
-    ("a right-to-left override", "\u202eabc"),
-    ("decomposed Hangul", "\u1112\u1161\u11ab\u1100\u1173\u11af"),
-    ("a wide character", "漢字"),
-    ("an emoji", "\U0001F600"),
-]
 
 
 # Rosters the views are checked on: names of their own kinds, the same

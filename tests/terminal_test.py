@@ -26,6 +26,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 import reference_model as model  # noqa: E402
+from look_cases import LOOK_CASES  # noqa: E402
 
 COMMAND = []  # the binary, behind its emulator if it has one
 WINDOWS = False
@@ -506,18 +507,6 @@ class line_editing(unittest.TestCase):
 
 
 
-# Names of every look, as the end-to-end table has them.
-LOOK_CASES = [
-    ("a leading combining mark", "\u0301X"),
-    ("a Thai vowel sign alone", "\u0e33"),
-    ("a name made only of marks", "\u0301\u0323"),
-    ("a line separator", "a\u2028b"),
-    ("a control", "a\x1bb"),
-    ("a right-to-left override", "\u202eabc"),
-    ("decomposed Hangul", "\u1112\u1161\u11ab\u1100\u1173\u11af"),
-    ("a wide character", "漢字"),
-    ("an emoji", "\U0001F600"),
-]
 
 NFD_HA = "\u1112\u1161"  # 하 as macOS writes it
 FAMILY = "\U0001F468\u200D\U0001F469\u200D\U0001F467"

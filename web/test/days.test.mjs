@@ -1,27 +1,17 @@
 // The day chooser and today's line, with the page's clock set to dates in and
 // out of the period.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
 import {
-  launchBrowser, openPage, enterFields, pageViews, settle, tempDir, writeRoster, rosterFileText, nativeDay,
+  openPage, enterFields, pageViews, settle, nativeDay, browserAndRoster, readmeRoster,
 } from './helpers.mjs';
 
-const groups = [['활쟁이', '신궁'], ['그림자'], [], ['전사일', '전사이', '전사삼'], ['마법사', '대마법사'], ['제논일']];
-
-let browser;
-let dir;
-let rosterPath;
-before(async () => {
-  browser = await launchBrowser();
-  dir = tempDir();
-  rosterPath = writeRoster(dir, 'roster.txt', rosterFileText(groups));
-});
-after(async () => { await browser?.close(); fs.rmSync(dir, { recursive: true, force: true }); });
+const shared = browserAndRoster();
+const groups = readmeRoster;
 
 // Noon in Seoul on that date, with the browser in Seoul's time zone.
 async function pageAt(year, month, day) {
-  const context = await browser.newContext({ timezoneId: 'Asia/Seoul' });
+  const context = await shared.browser.newContext({ timezoneId: 'Asia/Seoul' });
   const page = await context.newPage();
   await page.clock.setFixedTime(new Date(Date.UTC(year, month - 1, day, 3)));
   await openPage(page);
@@ -39,7 +29,7 @@ test('choosing a day shows that day\'s block', async () => {
       await page.selectOption('#day-select', String(day));
       await settle(page);
       const shown = (await pageViews(page)).day;
-      const block = nativeDay(day, rosterPath);
+      const block = nativeDay(day, shared.rosterPath);
       assert.equal(shown.caption, block.heading);
       assert.deepEqual(shown.slots, block.slots, `day ${day}`);
       assert.ok(shown.total === block.total || shown.total === block.total.replace(/,/g, ''), `total of day ${day}`);
@@ -76,7 +66,7 @@ for (const { date, day, next } of dates) {
     try {
       const today = await page.$eval('#today', (el) => el.innerText);
       if (day) {
-        const block = nativeDay(day, rosterPath);
+        const block = nativeDay(day, shared.rosterPath);
         const numbers = (n) => [n, n.replace(/,/g, '')];
         assertInOrder(today, [block.heading, ...block.slots.flat()], 'today\'s block');
         assert.ok(numbers(block.total).some((n) => today.includes(n)), `total ${block.total} in ${today}`);

@@ -1,6 +1,7 @@
 // Shared by the page's tests and the benchmark: where the built page and the
 // native program are, the native program as the oracle, a tiny static server,
 // the browser, and reading the page's views back out of the DOM.
+import { before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { spawnSync, execFileSync } from 'node:child_process';
@@ -347,3 +348,21 @@ export async function assertSameAsNative(page, rosterPath, day) {
   return views;
 }
 
+// The README's roster, group by group.
+export const readmeRoster = [['활쟁이', '신궁'], ['그림자'], [], ['전사일', '전사이', '전사삼'], ['마법사', '대마법사'], ['제논일']];
+
+// For a test file: a browser and the README's roster as a file, made before its tests and
+// gone after them. The fields are filled in by the before hook.
+export function browserAndRoster() {
+  const shared = {};
+  before(async () => {
+    shared.browser = await launchBrowser();
+    shared.dir = tempDir();
+    shared.rosterPath = writeRoster(shared.dir, 'roster.txt', rosterFileText(readmeRoster));
+  });
+  after(async () => {
+    await shared.browser?.close();
+    fs.rmSync(shared.dir, { recursive: true, force: true });
+  });
+  return shared;
+}

@@ -1,31 +1,21 @@
 // The page opened as a file (no request leaves it, no service worker) and
 // from a static server (manifest with its icons, a service worker that lets
 // it open offline after one load).
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
 import {
-  launchBrowser, openPage, waitForPlan, enterFields, pageViews, settle, serveSite, pageFileUrl,
-  tempDir, writeRoster, rosterFileText, nativeDay,
+  openPage, waitForPlan, enterFields, pageViews, settle, serveSite, pageFileUrl, nativeDay,
+  browserAndRoster, readmeRoster,
 } from './helpers.mjs';
 
-const groups = [['활쟁이', '신궁'], ['그림자'], [], ['전사일', '전사이', '전사삼'], ['마법사', '대마법사'], ['제논일']];
-
-let browser;
-let dir;
-let rosterPath;
-before(async () => {
-  browser = await launchBrowser();
-  dir = tempDir();
-  rosterPath = writeRoster(dir, 'roster.txt', rosterFileText(groups));
-});
-after(async () => { await browser?.close(); fs.rmSync(dir, { recursive: true, force: true }); });
+const shared = browserAndRoster();
+const groups = readmeRoster;
 
 async function assertPlanShown(page, day = 7) {
   await page.selectOption('#day-select', String(day));
   await settle(page);
   const views = await pageViews(page);
-  assert.deepEqual(views.day.slots, nativeDay(day, rosterPath).slots, `day ${day} as the program plans it`);
+  assert.deepEqual(views.day.slots, nativeDay(day, shared.rosterPath).slots, `day ${day} as the program plans it`);
 }
 
 // PNG width and height from its header.
@@ -35,7 +25,7 @@ function pngSize(bytes) {
 }
 
 test('opened from file://: the only request is the page itself, and no service worker', async () => {
-  const context = await browser.newContext();
+  const context = await shared.browser.newContext();
   const requests = [];
   context.on('request', (request) => requests.push(request.url()));
   await context.route('**/*', (route) => route.continue());
@@ -61,7 +51,7 @@ test('opened from file://: the only request is the page itself, and no service w
 test('served from 127.0.0.1: the manifest and its icons, a service worker, and offline after one load', async () => {
   const site = await serveSite();
   let serverOpen = true;
-  const context = await browser.newContext();
+  const context = await shared.browser.newContext();
   const requests = [];
   context.on('request', (request) => requests.push(request.url()));
   try {

@@ -7,10 +7,11 @@ import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import {
   coreModule, tempDir, writeRoster, rosterFileText, runNative, nativeDay, nativeLines,
+  readmeRoster,
 } from './helpers.mjs';
 
 const require = createRequire(import.meta.url);
-const groups = [['활쟁이', '신궁'], ['그림자'], [], ['전사일', '전사이', '전사삼'], ['마법사', '대마법사'], ['제논일']];
+const groups = readmeRoster;
 
 async function loadCore() {
   const factory = require(coreModule);

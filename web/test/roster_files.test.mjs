@@ -8,9 +8,10 @@ import fs from 'node:fs';
 import {
   launchBrowser, openPage, openRosterFile, fieldValues, namesOf, pageViews, settle, tempDir,
   writeRoster, rosterFileText, runNative, nativeDay, assertSameAsNative, copiedReport,
+  readmeRoster,
 } from './helpers.mjs';
 
-const groups = [['활쟁이', '신궁'], ['그림자'], [], ['전사일', '전사이', '전사삼'], ['마법사', '대마법사'], ['제논일']];
+const groups = readmeRoster;
 const text = rosterFileText(groups);
 const cp949 = (s) => execFileSync('python3', ['-c', 'import sys; sys.stdout.buffer.write(sys.stdin.read().encode("cp949"))'],
   { input: s });

@@ -7,9 +7,10 @@ import path from 'node:path';
 import {
   launchBrowser, launchProfile, openPage, enterFields, fieldValues, namesOf, pageViews, settle,
   tempDir, writeRoster, rosterFileText, nativeDay,
+  readmeRoster,
 } from './helpers.mjs';
 
-const groups = [['활쟁이', '신궁'], ['그림자'], [], ['전사일', '전사이', '전사삼'], ['마법사', '대마법사'], ['제논일']];
+const groups = readmeRoster;
 const empty = [[], [], [], [], [], []];
 const storageKey = 'mission_planner.roster';
 
