@@ -1,11 +1,14 @@
 // The page opened as a file (no request leaves it, no service worker) and
 // from a static server (manifest with its icons, a service worker that lets
-// it open offline after one load).
+// it open offline after one load, and takes a new version on a tap).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import {
   openPage, waitForPlan, enterFields, pageViews, settle, serveSite, pageFileUrl, nativeDay,
-  browserAndRoster, readmeRoster,
+  browserAndRoster, readmeRoster, siteDir,
 } from './helpers.mjs';
 
 const shared = browserAndRoster();
@@ -97,5 +100,39 @@ test('served from 127.0.0.1: the manifest and its icons, a service worker, and o
   } finally {
     await context.close();
     if (serverOpen) await site.close();
+  }
+});
+
+// A new version served: the page says so, and takes it on a tap (once, with one reload).
+test('served, a new version is offered and taken on a tap', async () => {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'mp-site-'));
+  fs.cpSync(siteDir, root, { recursive: true });
+  const site = await serveSite(root);
+  const context = await shared.browser.newContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(site.url);
+    await waitForPlan(page);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+    assert.equal(await page.isVisible('#update-banner'), false, 'no banner for the version first installed');
+
+    // The next deploy: any byte of the worker changed makes it a new version.
+    fs.appendFileSync(path.join(root, 'sw.js'), '\n// the next version\n');
+    await page.reload();
+    await waitForPlan(page);
+    await page.waitForSelector('#update-banner', { state: 'visible', timeout: 30000 });
+
+    await Promise.all([page.waitForNavigation(), page.click('#update-now')]);
+    await waitForPlan(page);
+    const after = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return { waiting: registration.waiting !== null, controlled: navigator.serviceWorker.controller !== null };
+    });
+    assert.deepEqual(after, { waiting: false, controlled: true });
+    assert.equal(await page.isVisible('#update-banner'), false, 'the banner goes once the new version runs');
+  } finally {
+    await context.close();
+    await site.close();
+    fs.rmSync(root, { recursive: true, force: true });
   }
 });
