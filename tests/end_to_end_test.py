@@ -724,19 +724,10 @@ class memory_limits(unittest.TestCase):
                 self.assertTrue(any(m in err for m in MEMORY_MESSAGES), err)
         self.assertGreater(loaded, 0)
 
-    def test_a_long_name_costs_about_four_times_its_size(self):
-        size = 20 * 1024 * 1024
-        with tempfile.TemporaryDirectory() as d:
-            roster = Path(d) / "long.txt"
-            roster.write_bytes(b"a" * size + b" " + ZEROS.encode())
-            # Four bytes a character where it is kept, and room to start.
-            result = limited_run(16 * 1024 * 1024 + 5 * size, args=[str(roster)],
-                                 stdout=subprocess.DEVNULL)
-        self.assertEqual(result.returncode, 0, result.stderr.decode())
-        self.assertEqual(result.stderr, b"")
-
-    def test_every_view_of_a_long_name_fits_where_the_plain_run_does(self):
-        # Written as they go: no view holds a copy of the name or the roster.
+    def test_a_long_name_costs_about_four_times_its_size_in_every_view(self):
+        # Four bytes a character where it is kept, and room to start; the
+        # views are written as they go: none holds a copy of the name or the
+        # roster. VIEWS holds the plain run too.
         size = 20 * 1024 * 1024
         with tempfile.TemporaryDirectory() as d:
             roster = Path(d) / "long.txt"
