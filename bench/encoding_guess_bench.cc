@@ -1,7 +1,8 @@
 // What the guess between UTF-8 and CP949 costs: rosters without a mark
 // through the input buffer under each platform's rules, beside the same
 // roster with a UTF-8 mark (nothing guessed), and one long first line at
-// several lengths, which the guess judges whole up to its window.
+// several lengths, which the guess judges whole up to its window (64 KiB;
+// the 256 KiB line shows the cost stop growing there).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -105,25 +106,18 @@ void long_first_line(benchmark::State& state, form f, decoding_rules rules) {
     run(state, bytes, rules);
 }
 
+// 4 to 64 KiB, the guess's window, and past it.
+void line_lengths(benchmark::internal::Benchmark* b) {
+    for (const int kib : {4, 16, 64, 256}) b->Arg(kib << 10);
+}
+
 BENCHMARK_CAPTURE(long_first_line, cp949_windows, form::cp949, windows_redirected_rules)
-    ->Arg(4 << 10)
-    ->Arg(16 << 10)
-    ->Arg(64 << 10);
-BENCHMARK_CAPTURE(long_first_line, cp949_posix, form::cp949, posix_rules)
-    ->Arg(4 << 10)
-    ->Arg(16 << 10)
-    ->Arg(64 << 10);
+    ->Apply(line_lengths);
+BENCHMARK_CAPTURE(long_first_line, cp949_posix, form::cp949, posix_rules)->Apply(line_lengths);
 BENCHMARK_CAPTURE(long_first_line, utf8_windows, form::utf8, windows_redirected_rules)
-    ->Arg(4 << 10)
-    ->Arg(16 << 10)
-    ->Arg(64 << 10);
-BENCHMARK_CAPTURE(long_first_line, utf8_posix, form::utf8, posix_rules)
-    ->Arg(4 << 10)
-    ->Arg(16 << 10)
-    ->Arg(64 << 10);
+    ->Apply(line_lengths);
+BENCHMARK_CAPTURE(long_first_line, utf8_posix, form::utf8, posix_rules)->Apply(line_lengths);
 BENCHMARK_CAPTURE(long_first_line, utf8_marked_windows, form::utf8_marked, windows_redirected_rules)
-    ->Arg(4 << 10)
-    ->Arg(16 << 10)
-    ->Arg(64 << 10);
+    ->Apply(line_lengths);
 
 }  // namespace
