@@ -8,6 +8,7 @@
 
 #include "text/detect_encoding.h"
 #include "text/name_ctype.h"
+#include "text/unicode.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ bool decoding_input_buf::choose_encoding() {
             use_encoding(*unmarked.encoding);
             return true;
         }
-        if (!rules_.cp949_without_mark) codecvt_ = &utf8_;
+        if (rules_.cp949 == cp949_rule::never) codecvt_ = &utf8_;
     }
     if (codecvt_ == nullptr) {
         // What follows a Ctrl-Z is not input, so it has no say.
@@ -100,9 +101,11 @@ bool decoding_input_buf::choose_encoding() {
         if (first_non_ascii(begin, end) != end) {
             const unmarked_guess guess = guess_unmarked_encoding(
                 undecided_line_, std::string_view(begin, static_cast<std::size_t>(end - begin)),
-                source_done_);
+                source_done_, rules_.cp949);
             if (guess.need_more) return false;
             use_encoding(guess.encoding);
+            status_.read_as_cp949 = guess.encoding == text_encoding::cp949;
+            seen_utf8_ = guess.encoding == text_encoding::utf8 && guess.utf8_more_likely;
             undecided_line_.clear();
             undecided_line_.shrink_to_fit();
         }
@@ -130,8 +133,10 @@ std::size_t decoding_input_buf::decode() {
     if (result == std::codecvt_base::error || result == std::codecvt_base::noconv)
         bad_bytes_ahead_ = true;
     const auto made = static_cast<std::size_t>(to_next - chars_.data());
-    if (!seen_non_ascii_)
-        seen_non_ascii_ = std::any_of(chars_.data(), to_next, [](wchar_t c) { return c >= 0x80; });
+    // A character of three bytes or more in UTF-8 (all Hangul) is UTF-8 by
+    // any reckoning; the first line's two-byte ones only as the guess weighed them.
+    if (!seen_utf8_ && status_.encoding == text_encoding::utf8 && codecvt_ != nullptr)
+        seen_utf8_ = std::any_of(chars_.data(), to_next, [](wchar_t c) { return unit_value(c) >= 0x800; });
     // Ctrl-Z ends only 8-bit text: in UTF-16 or UTF-32, U+001A is a character.
     const bool eight_bit =
         status_.encoding == text_encoding::utf8 || status_.encoding == text_encoding::cp949;
@@ -258,7 +263,7 @@ void decoding_input_buf::stop(input_status::stop reason) {
     if (status_.encoding == text_encoding::utf8) read_rest_of_line();
     const std::string_view from_fault(bytes_.data() + bytes_begin_, bytes_end_ - bytes_begin_);
     const fault_diagnosis d =
-        diagnose_fault(from_fault, status_.encoding, source_done_, seen_non_ascii_);
+        diagnose_fault(from_fault, status_.encoding, source_done_, seen_utf8_);
     status_.cp949_likely = d.cp949_likely;
     status_.mixed = d.mixed;
     status_.cut_short = d.cut_short;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "text/cp949_codecvt.h"
+#include "text/detect_encoding.h"
 #include "text/input_status.h"
 #include "text/utf16_codecvt.h"
 #include "text/utf32_codecvt.h"
@@ -21,28 +22,30 @@ struct decoding_rules {
     // The encoding, where the source tells it (a Windows console reads as
     // UTF-16): no byte-order mark is looked for and nothing is guessed.
     std::optional<text_encoding> encoding;
-    // Input without a byte-order mark that is not UTF-8 is code page 949.
-    bool cp949_without_mark = false;
+    // When input without a byte-order mark is read as code page 949.
+    cp949_rule cp949 = cp949_rule::never;
     // Ctrl-Z (U+001A) ends the input, as in Windows text files: 8-bit text
     // (UTF-8, CP949) and a console's typing; in UTF-16 or UTF-32 it is text.
     bool ctrl_z_ends_input = false;
 };
 
 // The rules of each source the consoles read.
-// POSIX: UTF-8, or UTF-16 with its mark.
-inline constexpr decoding_rules posix_rules{};
-// Windows files and pipes, as Windows text: UTF-8 or code page 949, to a Ctrl-Z.
-inline constexpr decoding_rules windows_redirected_rules{std::nullopt, /*cp949_without_mark=*/true,
+// POSIX files and pipes: UTF-8, UTF-16 or UTF-32 by the mark, and CP949
+// only where it is far more likely than UTF-8.
+inline constexpr decoding_rules posix_rules{std::nullopt, cp949_rule::far_likelier};
+// Windows files and pipes, as Windows text: UTF-8 or code page 949,
+// whichever is more likely, to a Ctrl-Z.
+inline constexpr decoding_rules windows_redirected_rules{std::nullopt, cp949_rule::more_likely,
                                                          /*ctrl_z_ends_input=*/true};
 // Typed at a Windows console: its UTF-16 units; Ctrl-Z (then Enter) ends it.
-inline constexpr decoding_rules windows_console_rules{text_encoding::utf16le, false,
+inline constexpr decoding_rules windows_console_rules{text_encoding::utf16le, cp949_rule::never,
                                                       /*ctrl_z_ends_input=*/true};
 
 // The encoding is the one the rules give, or else what the input's bytes
 // tell (text/detect_encoding.h decides it): its byte-order mark, which is
 // skipped; without one, UTF-16 by its first line's line end; otherwise
 // UTF-8, or, by the rules, UTF-8 or code page 949 as the guess there
-// decides. This buffer gathers the bytes each decision needs: ASCII is
+// decides (status().read_as_cp949 tells that it chose CP949). This buffer gathers the bytes each decision needs: ASCII is
 // passed on while the guess waits for its line, and kept for it.
 //
 // Why not the standard file buffer: it cannot tell "the bytes were not
@@ -110,7 +113,8 @@ private:
     bool bad_bytes_ahead_ = false;
     bool ended_ = false;
     bool after_cr_ = false;        // the last character counted was a CR
-    bool seen_non_ascii_ = false;  // text past ASCII was decoded before
+    // Text was decoded before that is UTF-8 by the name model.
+    bool seen_utf8_ = false;
     std::string undecided_line_;   // the line's start passed on before the guess
     input_status status_;
 };

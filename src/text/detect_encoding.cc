@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "text/cp949_codecvt.h"
+#include "text/name_model.h"
 #include "text/unicode.h"
+#include "text/utf16_codecvt.h"
 #include "text/utf8_codecvt.h"
 
 namespace {
@@ -15,12 +17,7 @@ namespace {
 bool is_ascii_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 // LF or CR: CR-LF, LF and a lone CR each end a line.
 bool is_line_byte(char c) { return c == '\n' || c == '\r'; }
-bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
-bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 bool is_hangul_syllable(char32_t c) { return c >= 0xAC00 && c <= 0xD7A3; }
-// A Latin letter of two UTF-8 bytes (Latin-1 and Latin Extended-A/B, less
-// the two signs among them).
-bool is_two_byte_letter(char32_t c) { return c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7; }
 
 // `bytes` read by `cvt` as far as they are text: the characters, how many
 // bytes that took, and whether what stopped it is a character cut off at
@@ -51,54 +48,93 @@ reading read(const Codecvt& cvt, std::string_view bytes) {
     return r;
 }
 
-// Of the judged bytes, the more plausible roster (the rule is told at
-// guess_unmarked_encoding).
-text_encoding more_plausible_roster(std::string_view line) {
-    const utf8_codecvt utf8;
-    const cp949_codecvt cp949;
-    const reading as_utf8 = read(utf8, line);
-    const reading as_cp949 = read(cp949, line);
-    const bool utf8_whole = as_utf8.length == line.size();
-    const bool cp949_whole = as_cp949.length == line.size();
-    if (utf8_whole != cp949_whole) return utf8_whole ? text_encoding::utf8 : text_encoding::cp949;
-    // Neither is whole: whichever reads further.
-    if (!utf8_whole)
-        return as_utf8.length >= as_cp949.length ? text_encoding::utf8 : text_encoding::cp949;
-    for (const char32_t c : as_utf8.text)
-        if (c >= 0x800) return text_encoding::utf8;
+// A reading of the judged bytes, weighed by the name model.
+struct weighed {
+    bool whole = true;
+    std::size_t length = 0;  // how far it read, where it is not whole
+    name_cost cost = 0;
+};
 
-    // Both whole, with two-byte characters only: token by token.
-    int for_utf8 = 0;
-    int for_cp949 = 0;
-    for (std::size_t at = 0; at < line.size();) {
-        while (at < line.size() && is_ascii_blank(line[at])) ++at;
+// `judged` read token by token as UTF-8 and as CP949 (blanks are never
+// inside a character of either, and ASCII tokens read the same in both).
+// `may_end_inside`: its last token may end inside a character, which is
+// then left out.
+template <typename Codecvt>
+weighed weigh(const Codecvt& cvt, std::string_view judged, bool may_end_inside) {
+    weighed w;
+    for (std::size_t at = 0; at < judged.size();) {
+        while (at < judged.size() && is_ascii_blank(judged[at])) ++at;
         std::size_t end = at;
-        while (end < line.size() && !is_ascii_blank(line[end])) ++end;
-        const std::string_view token = line.substr(at, end - at);
-        at = end;
         bool past_ascii = false;
-        bool all_hangul = true;
-        for (const char32_t c : read(cp949, token).text) {
-            past_ascii = past_ascii || c >= 0x80;
-            all_hangul = all_hangul && (is_hangul_syllable(c) || is_ascii_digit(c));
+        while (end < judged.size() && !is_ascii_blank(judged[end])) {
+            past_ascii = past_ascii || (judged[end] & 0x80) != 0;
+            ++end;
         }
-        if (!past_ascii) continue;
-        if (all_hangul) ++for_cp949;
-        bool ascii_letters = false;
-        bool letters = false;
-        bool symbols = false;
-        for (const char32_t c : read(utf8, token).text) {
-            ascii_letters = ascii_letters || is_ascii_letter(c);
-            letters = letters || is_two_byte_letter(c);
-            symbols = symbols || (c >= 0x80 && !is_two_byte_letter(c));
+        if (past_ascii) {
+            const reading r = read(cvt, judged.substr(at, end - at));
+            const bool cut_at_the_end = may_end_inside && end == judged.size() && r.cut_off;
+            if (r.length != end - at && !cut_at_the_end) {
+                w.whole = false;
+                w.length = at + r.length;
+                return w;
+            }
+            w.cost += token_cost(r.text);
         }
-        if (symbols || (letters && !ascii_letters)) {
-            --for_utf8;
-        } else if (letters) {
-            ++for_utf8;
+        at = end;
+    }
+    w.length = judged.size();
+    return w;
+}
+
+struct judgement {
+    text_encoding encoding = text_encoding::utf8;
+    bool utf8_more_likely = false;
+};
+
+judgement judge(std::string_view judged, bool may_end_inside, cp949_rule rule) {
+    const weighed utf8 = weigh(utf8_codecvt(), judged, may_end_inside);
+    const weighed cp949 = weigh(cp949_codecvt(), judged, may_end_inside);
+    const bool both = utf8.whole && cp949.whole;
+    judgement j;
+    j.utf8_more_likely = both ? utf8.cost < cp949.cost : utf8.whole;
+    if (rule == cp949_rule::never) return j;
+    if (!utf8.whole && !cp949.whole) {
+        // Neither: whichever reads further (under the POSIX rule, UTF-8,
+        // whose fault is then told).
+        if (rule == cp949_rule::more_likely && cp949.length > utf8.length)
+            j.encoding = text_encoding::cp949;
+        return j;
+    }
+    if (!cp949.whole) return j;
+    const bool cp949_wins = !utf8.whole || (rule == cp949_rule::more_likely
+                                                ? cp949.cost <= utf8.cost
+                                                : utf8.cost - cp949.cost > far_likelier_margin);
+    if (cp949_wins) j.encoding = text_encoding::cp949;
+    return j;
+}
+
+// The line of UTF-16 `units` (its line end left out) reads as names: its
+// characters cost on average no more than a sign of the model's.
+bool plausible_utf16(std::string_view bytes, bool big_endian) {
+    const reading r = read(utf16_codecvt(big_endian), bytes);
+    std::size_t characters = 0;
+    name_cost cost = 0;
+    std::u32string token;
+    const auto weigh_token = [&] {
+        if (!token.empty()) cost += token_cost(token);
+        characters += token.size();
+        token.clear();
+    };
+    for (const char32_t c : r.text) {
+        if (c < 0x80 && is_ascii_blank(static_cast<char>(c))) {
+            weigh_token();
+        } else {
+            token += c;
         }
     }
-    return for_utf8 > for_cp949 ? text_encoding::utf8 : text_encoding::cp949;
+    weigh_token();
+    constexpr name_cost most_per_character = 1600;
+    return characters > 0 && cost <= most_per_character * static_cast<name_cost>(characters);
 }
 
 // Whether `bytes` (fewer than a character's most) are the start of a
@@ -175,8 +211,14 @@ unmarked_utf16 find_unmarked_utf16(std::string_view start, bool input_ended) {
         const auto a = static_cast<unsigned char>(window[i]);
         const auto b = static_cast<unsigned char>(window[i + 1]);
         if (a == 0 && b == 0) return eight_bit;  // NUL: not text in either
-        if (is_line_byte(window[i]) && b == 0) return {false, text_encoding::utf16le};
-        if (a == 0 && is_line_byte(window[i + 1])) return {false, text_encoding::utf16be};
+        const std::string_view line = window.substr(0, i);
+        if (is_line_byte(window[i]) && b == 0)
+            return plausible_utf16(line, false) ? unmarked_utf16{false, text_encoding::utf16le}
+                                                : eight_bit;
+        if (a == 0 && is_line_byte(window[i + 1]))
+            return zero_first > 0 && plausible_utf16(line, true)
+                       ? unmarked_utf16{false, text_encoding::utf16be}
+                       : eight_bit;
         line_byte_seen = line_byte_seen || is_line_byte(window[i]) || is_line_byte(window[i + 1]);
         if (a == 0) ++zero_first;
         if (b == 0) ++zero_second;
@@ -185,39 +227,58 @@ unmarked_utf16 find_unmarked_utf16(std::string_view start, bool input_ended) {
     if (line_byte_seen) return eight_bit;
     if (window.size() < enough && !input_ended) return {true, std::nullopt};
     if (start.size() % 2 != 0) return eight_bit;
-    if (zero_second > 0 && zero_first == 0) return {false, text_encoding::utf16le};
-    if (zero_first > 0 && zero_second == 0) return {false, text_encoding::utf16be};
+    if (zero_second > 0 && zero_first == 0 && plausible_utf16(window, false))
+        return {false, text_encoding::utf16le};
+    if (zero_first > 0 && zero_second == 0 && plausible_utf16(window, true))
+        return {false, text_encoding::utf16be};
     return eight_bit;
 }
 
 unmarked_guess guess_unmarked_encoding(std::string_view line_start, std::string_view on_hand,
-                                       bool input_ended) {
+                                       bool input_ended, cp949_rule rule) {
     const char* const begin = on_hand.data();
     const char* const end = begin + on_hand.size();
     const char* const first = std::find_if(begin, end, [](char c) { return (c & 0x80) != 0; });
-    if (first == end) return {!input_ended, text_encoding::utf8};
-    const auto window = static_cast<std::ptrdiff_t>(guess_window);
-    const char* const line_end = std::find_if(first, end, is_line_byte);
-    const bool enough = line_end != end || end - begin >= window;
-    if (!enough && !input_ended) return {true, text_encoding::utf8};
+    if (first == end) return {!input_ended, text_encoding::utf8, false};
     const char* line_begin = first;
     while (line_begin > begin && !is_line_byte(line_begin[-1])) --line_begin;
-    const char* const window_end = end - line_begin > window ? line_begin + window : end;
-    const char* judged_end = line_end;
+    const auto window = static_cast<std::ptrdiff_t>(guess_window);
+    const char* const line_end = std::find_if(first, end, is_line_byte);
+    const bool window_full = end - line_begin >= window;
+    if (line_end == end && !window_full && !input_ended) return {true, text_encoding::utf8, false};
+    const char* const window_end = window_full ? line_begin + window : end;
+
+    // Up to a blank, which stands inside no character of either encoding.
+    const auto after_last_blank = [](const char* from, const char* to) {
+        return std::find_if(std::make_reverse_iterator(to), std::make_reverse_iterator(from),
+                            is_ascii_blank)
+            .base();
+    };
+    const char* judged_end = window_end;
+    bool may_end_inside = false;
     if (input_ended && window_end == end) {
-        judged_end = end;
+        // All of it.
     } else if (line_end < window_end) {
-        const auto last = std::find_if(std::make_reverse_iterator(window_end),
-                                       std::make_reverse_iterator(line_end), is_ascii_blank);
-        judged_end = last.base();
+        // The line, and what is on hand after it to its last blank.
+        judged_end = after_last_blank(line_end, window_end);
+    } else {
+        // A line longer than the window: to its last blank after the
+        // line's first byte past ASCII, or else the window, on its whole
+        // characters.
+        judged_end = after_last_blank(first, window_end);
+        if (judged_end == first) {
+            judged_end = window_end;
+            may_end_inside = true;
+        }
     }
     std::string judged = line_begin == begin ? std::string(line_start) : std::string();
     judged.append(line_begin, judged_end);
-    return {false, more_plausible_roster(judged)};
+    const judgement j = judge(judged, may_end_inside, rule);
+    return {false, j.encoding, j.utf8_more_likely};
 }
 
 fault_diagnosis diagnose_fault(std::string_view from_fault, text_encoding encoding,
-                               bool input_ended, bool past_ascii_before) {
+                               bool input_ended, bool utf8_before) {
     fault_diagnosis d;
     if (from_fault.empty()) return d;
     switch (encoding) {
@@ -246,6 +307,6 @@ fault_diagnosis diagnose_fault(std::string_view from_fault, text_encoding encodi
     const bool whole = as_cp949.length == from_fault.size() || (as_cp949.cut_off && !input_ended);
     d.cp949_likely =
         whole && std::any_of(as_cp949.text.begin(), as_cp949.text.end(), is_hangul_syllable);
-    d.mixed = d.cp949_likely && past_ascii_before;
+    d.mixed = d.cp949_likely && utf8_before;
     return d;
 }

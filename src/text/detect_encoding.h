@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -31,26 +32,45 @@ struct unmarked_utf16 {
 // `start` is the input's first bytes on hand (after the place a mark would
 // be). UTF-16 of one byte order when its first line ends in that order's
 // line end (0A 00 or 0D 00 little-endian, 00 0A or 00 0D big-endian, at a
-// character's place), as cmd /u and iconv -t UTF-16LE write it, and no
-// character before is NUL. A line end with no zero byte before it is an
-// 8-bit line's, which UTF-16 of a roster (blanks and 0s are ASCII) never
-// is. A first line that is the whole input and has no line end is UTF-16
-// when its zero bytes all stand at one order's places. Up to 64 KiB are
-// looked at.
+// character's place), as cmd /u and iconv -t UTF-16LE write it, no
+// character before is NUL, and the line reads as plausible names by the
+// name model. Big-endian also needs a zero byte of the line's own before
+// its line end (an ASCII blank or digit): a lone NUL before an LF is an
+// 8-bit line's fault, not UTF-16. A line end with no zero byte before it
+// is an 8-bit line's, which UTF-16 of a roster (blanks and 0s are ASCII)
+// never is. A first line that is the whole input and has no line end is
+// UTF-16 when its zero bytes all stand at one order's places and it reads
+// as plausible names. Up to 64 KiB are looked at.
 unmarked_utf16 find_unmarked_utf16(std::string_view start, bool input_ended);
 
 // The most of a first line the guess below judges: the buffer keeps that
 // much of a line's start it passed on undecided.
 inline constexpr std::size_t guess_window = std::size_t{64} * 1024;
 
+// When input without a mark is read as code page 949 rather than UTF-8.
+enum class cp949_rule {
+    never,         // UTF-8 only
+    more_likely,   // Windows (and the page): the more likely reading wins
+    far_likelier,  // POSIX: UTF-8 unless CP949 is far more likely
+};
+
+// How much more likely the CP949 reading must be for the POSIX rule, in
+// hundredths of a bit: 3 bits, 8 times. It is the most that still reads
+// 99.9% of rosters whose one name mixes Latin letters with Hangul (JS창천)
+// right; Latin, Greek and Cyrillic UTF-8 never come near it
+// (tests/text/encoding_guess_corpus_test.cc measures both).
+inline constexpr std::int64_t far_likelier_margin = 300;
+
 struct unmarked_guess {
     bool need_more = false;                        // nothing to judge by yet
     text_encoding encoding = text_encoding::utf8;  // utf8 or cp949
+    // The UTF-8 reading of what was judged is the more likely one (whatever
+    // the rule chose): a later fault in it is a file that mixes the two.
+    bool utf8_more_likely = false;
 };
 
-// Which of UTF-8 and code page 949 input without a mark is in, where both
-// are possible (Windows, where Notepad's "ANSI", cmd's echo and Excel
-// write CP949). This is the one place the rule lives.
+// Which of UTF-8 and code page 949 input without a mark is in. This is
+// the one place the rule lives.
 //
 // `on_hand` is the input's bytes read and not yet passed on, up to the
 // end of the input (a Ctrl-Z ends it); `line_start`, the ASCII of the
@@ -62,24 +82,22 @@ struct unmarked_guess {
 // a byte past ASCII, its start included however it arrived, to its end (or
 // 64 KiB, or the end of the input; until one of those is on hand, more is
 // needed). What is on hand after it is judged too, up to its last blank,
-// which never stands inside a character of either encoding: `JS창천 0`
-// alone reads as Latin letters, the next line of the file not.
+// which never stands inside a character of either encoding: a file on disk,
+// `<` and a pipe that delivers at once give the same judgement; a pipe that
+// delivers a line at a time, the first line's. Where 64 KiB hold no blank
+// after the line's first byte past ASCII, the window's last character may
+// be cut: each reading is judged on its whole characters.
 //
-// Of what is judged, the more plausible roster wins, not the reading that
-// goes further:
-// - a reading that is whole beats one that is not; where neither is, the
-//   one that reads further (a file with a stray bad byte stays UTF-8);
-// - a character of three or more bytes in a whole UTF-8 reading decides
-//   UTF-8 (all Hangul and CJK are three);
-// - where both read whole with two-byte UTF-8 characters only, token by
-//   token: Hangul syllables (with ASCII digits) in the CP949 reading count
-//   for CP949; a two-byte letter beside ASCII letters in the UTF-8 reading
-//   (José, Müller) counts for UTF-8; symbols, or such letters standing
-//   alone (¯, ġŲ), count against it. Ties go to CP949, the system's code page.
-// With no byte past ASCII on hand there is nothing to judge: more is needed
-// (or, at the end of the input, it is UTF-8, which ASCII is).
+// Each reading is weighed token by token (ASCII tokens read the same in
+// both) by the name model (text/name_model.h). A reading that is not whole
+// loses; where neither is, the one that reads further wins (a file with a
+// stray bad byte stays UTF-8). Where both are whole, the more likely one
+// wins under `more_likely` (a tie goes to CP949, the system's code page),
+// and CP949 only when it is `far_likelier_margin` more likely under
+// `far_likelier`. With no byte past ASCII on hand there is nothing to judge:
+// more is needed (or, at the end of the input, it is UTF-8, which ASCII is).
 unmarked_guess guess_unmarked_encoding(std::string_view line_start, std::string_view on_hand,
-                                       bool input_ended);
+                                       bool input_ended, cp949_rule rule);
 
 // What the bytes where input stopped most likely are, for the message.
 struct fault_diagnosis {
@@ -91,9 +109,10 @@ struct fault_diagnosis {
 // `from_fault` is the bytes from the first one that is not text in
 // `encoding` on: for UTF-8, to the end of its line at least (or the end of
 // the input, or a full buffer). `input_ended`: nothing follows them;
-// `past_ascii_before`: text past ASCII was read before them. Input that
+// `utf8_before`: text was read before them that is UTF-8 by the name model
+// (more likely as UTF-8 than as CP949), not merely valid UTF-8. Input that
 // ends with the valid start of a character was cut short, in any encoding
 // but CP949. UTF-8 that is not that is CP949 where the bytes from the
 // fault on read whole as it, with Hangul among them.
 fault_diagnosis diagnose_fault(std::string_view from_fault, text_encoding encoding,
-                               bool input_ended, bool past_ascii_before);
+                               bool input_ended, bool utf8_before);

@@ -130,7 +130,8 @@ class encoding_guess : public ::testing::TestWithParam<guess_case> {};
 
 TEST_P(encoding_guess, takes_the_more_plausible_roster) {
     const guess_case& c = GetParam();
-    const unmarked_guess guess = guess_unmarked_encoding(c.line_start, c.on_hand, c.input_ended);
+    const unmarked_guess guess =
+        guess_unmarked_encoding(c.line_start, c.on_hand, c.input_ended, cp949_rule::more_likely);
     EXPECT_EQ(guess.need_more, !c.expected);
     if (c.expected) {
         EXPECT_EQ(guess.encoding, *c.expected);
