@@ -120,6 +120,7 @@ int run(console& con, const command_line& command, bool& reading) {
     const std::int32_t name_count = read_roster(names, con.in(), con.prompts());
     con.end_prompts();
     const input_status input = con.input_outcome();
+    if (input.out_of_memory) throw std::bad_alloc();
     const period_plan period = plan_period(names, name_count);
     std::set<std::wstring_view> not_shown;
     const auto printed = [&](std::wstring_view name) {
@@ -136,6 +137,9 @@ int run(console& con, const command_line& command, bool& reading) {
         con.report(unused_input_note());
     }
     if (input.text_after_ctrl_z) con.report(ctrl_z_note());
+    // On Windows CP949 is the system's code page: reading it is no news.
+    if (input.read_as_cp949 && con.platform().os == platform_facts::family::posix)
+        con.report(read_as_cp949_note(con.platform()));
     if (!not_shown.empty())
         con.report(names_not_shown_note(
             not_shown, [&con](std::wstring_view text) { return con.can_show(text); }));

@@ -157,6 +157,7 @@ class piped_runs(unittest.TestCase):
 ROSTER = "활쟁이 신궁 0\n그림자 0\n0\n전사일 전사이 전사삼 0\n마법사 대마법사 0\n제논일 0\n"
 UNUSED = "쓰지 않았습니다"
 NOT_SHOWN = "chcp 65001"
+READ_AS_CP949 = "CP949로 읽었습니다"
 
 
 def encoding_rows():
@@ -205,25 +206,32 @@ def encoding_rows():
          .replace("\uFFFF".encode(), b"\xff"),
          ROSTER.replace("\n", "\r")[:ROSTER.index("전사이")], 1, ["4번째 줄"]),
     ]
+    # CP949 without a mark is read on both; on POSIX, where UTF-8 is the
+    # rule, a note says so and how to save the file as UTF-8.
+    cp949 = [] if WINDOWS else [READ_AS_CP949]
+    rows += [
+        ("CP949", ROSTER.encode("cp949"), ROSTER, 0, cp949),
+        ("CP949 syllables that also read as UTF-8",
+         "치킨 창천 0 천 0 짱 0 0 0 0\r\n".encode("cp949"), "치킨 창천 0 천 0 짱 0 0 0 0\r\n", 0,
+         cp949),
+        ("CP949 whose first line also reads as Latin letters beside ASCII ones",
+         "JS창천 0\r\n그림자 0 0 0 0 0\r\n".encode("cp949"),
+         "JS창천 0\r\n그림자 0 0 0 0 0\r\n", 0, cp949),
+        ("UTF-8 Latin names beside ASCII letters", "José Müller 0 0 0 0 0 0\r\n".encode(),
+         "José Müller 0 0 0 0 0 0\r\n", 0, []),
+        ("UTF-8 Greek and Latin letters", "αβγ Óscar Ñ 0 0 0 0 0 0\n".encode(),
+         "αβγ Óscar Ñ 0 0 0 0 0 0\n", 0, []),
+        ("a Latin name after 64 KiB of blank lines, past the first read",
+         b"\n" * 65534 + "Zoë 0 0 0 0 0 0\n".encode(), "\n" * 65534 + "Zoë 0 0 0 0 0 0\n",
+         0, []),
+    ]
     if WINDOWS:
         rows += [
-            ("CP949", ROSTER.encode("cp949"), *same),
-            ("CP949 syllables that also read as UTF-8",
-             "치킨 창천 0 천 0 짱 0 0 0 0\r\n".encode("cp949"), "치킨 창천 0 천 0 짱 0 0 0 0\r\n", 0, []),
-            ("CP949 whose first line also reads as Latin letters beside ASCII ones",
-             "JS창천 0\r\n그림자 0 0 0 0 0\r\n".encode("cp949"),
-             "JS창천 0\r\n그림자 0 0 0 0 0\r\n", 0, []),
-            ("UTF-8 Latin names beside ASCII letters", "José Müller 0 0 0 0 0 0\r\n".encode(),
-             "José Müller 0 0 0 0 0 0\r\n", 0, []),
-            ("a Latin name after 64 KiB of blank lines, past the first read",
-             b"\n" * 65534 + "Zoë 0 0 0 0 0 0\n".encode(), "\n" * 65534 + "Zoë 0 0 0 0 0 0\n",
-             0, []),
             ("a final Ctrl-Z", ROSTER.encode() + b"\x1a", *same),
             ("Ctrl-Z right after the last 0", ROSTER.rstrip("\n").encode() + b"\x1a", *same),
         ]
     else:
         rows += [
-            ("CP949", ROSTER.encode("cp949"), "", 1, ["1번째 줄", "iconv -f CP949 -t UTF-8"]),
             ("a final Ctrl-Z is text", ROSTER.encode() + b"\x1a", ROSTER, 0, [UNUSED]),
             ("Ctrl-Z right after the last 0 is part of a name",
              ROSTER.rstrip("\n").encode() + b"\x1a", ROSTER.rstrip("\n") + "\x1a", 0, []),
@@ -268,7 +276,7 @@ class encodings(unittest.TestCase):
         for gist in gists:
             self.assertEqual(err.count(gist), 1, err)
         # One line each: the fault, the unused input, the names not shown.
-        messages = (status != 0) + (UNUSED in gists) + (NOT_SHOWN in gists)
+        messages = (status != 0) + (UNUSED in gists) + (NOT_SHOWN in gists) + (READ_AS_CP949 in gists)
         self.assertEqual(err.count("\n"), messages, err)
 
     def test_table(self):
@@ -648,20 +656,24 @@ HOSTILE = [
 ]
 
 
-# Redirected input that is not UTF-8 but reads as code page 949 is that on Windows.
-WINDOWS_READS_AS_CP949 = {"an overlong encoding"}
+# Redirected input that is not UTF-8 but reads as code page 949 is read as
+# that (on POSIX with a note).
+READS_AS_CP949 = {"an overlong encoding"}
 
 
 class hostile_inputs(unittest.TestCase):
     def test_table(self):
         for what, typed, status, read in HOSTILE:
-            if WINDOWS and what in WINDOWS_READS_AS_CP949:
+            noted = what in READS_AS_CP949 and not WINDOWS
+            if what in READS_AS_CP949:
                 status, read = 0, typed.decode("cp949")
             with self.subTest(what):
                 result = run(typed)
                 self.assertEqual(result.returncode, status)
                 self.assertEqual(result.stdout.decode(OUT), model.full_output(read))
-                if status == 0:
+                if noted:
+                    self.assertEqual(result.stderr.decode(OUT).count(READ_AS_CP949), 1)
+                elif status == 0:
                     self.assertEqual(result.stderr, b"")
                 else:
                     self.assertEqual(result.stderr.decode(OUT).count("\n"), 1)

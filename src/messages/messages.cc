@@ -273,6 +273,18 @@ std::wstring ctrl_z_note() {
            L"그 뒤의 이름도 쓰려면 파일에서 Ctrl-Z를 지워 주십시오.";
 }
 
+std::wstring read_as_cp949_note(const platform_facts& platform) {
+    std::wstring text =
+        L"참고: 이 입력은 UTF-8이 아니라 CP949(EUC-KR)로 보여서 CP949로 읽었습니다. ";
+    if (platform.os == platform_facts::family::windows) {
+        text +=
+            L"UTF-8로 저장하려면 메모장에서 '다른 이름으로 저장'의 인코딩을 UTF-8로 고르십시오.";
+    } else {
+        text += L"UTF-8로 저장하려면: iconv -f CP949 -t UTF-8 < 원래파일 > 새파일";
+    }
+    return text;
+}
+
 std::wstring names_not_shown_note(const std::set<std::wstring_view>& names,
                                   const std::function<bool(std::wstring_view)>& can_show) {
     std::wstring list;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -99,9 +100,18 @@ bool decoding_input_buf::choose_encoding() {
         // What follows a Ctrl-Z is not input, so it has no say.
         if (rules_.ctrl_z_ends_input) end = std::find(begin, end, '\x1A');
         if (first_non_ascii(begin, end) != end) {
-            const unmarked_guess guess = guess_unmarked_encoding(
-                undecided_line_, std::string_view(begin, static_cast<std::size_t>(end - begin)),
-                source_done_, rules_.cp949);
+            unmarked_guess guess;
+            try {
+                guess = guess_unmarked_encoding(
+                    undecided_line_, std::string_view(begin, static_cast<std::size_t>(end - begin)),
+                    source_done_, rules_.cp949);
+            } catch (const std::bad_alloc&) {
+                // The stream would take it as a read that failed and the
+                // names ahead would be lost unsaid: it is told as memory.
+                status_.out_of_memory = true;
+                stop(input_status::stop::unreadable);
+                throw input_fault();
+            }
             if (guess.need_more) return false;
             use_encoding(guess.encoding);
             status_.read_as_cp949 = guess.encoding == text_encoding::cp949;
@@ -136,7 +146,8 @@ std::size_t decoding_input_buf::decode() {
     // A character of three bytes or more in UTF-8 (all Hangul) is UTF-8 by
     // any reckoning; the first line's two-byte ones only as the guess weighed them.
     if (!seen_utf8_ && status_.encoding == text_encoding::utf8 && codecvt_ != nullptr)
-        seen_utf8_ = std::any_of(chars_.data(), to_next, [](wchar_t c) { return unit_value(c) >= 0x800; });
+        seen_utf8_ =
+            std::any_of(chars_.data(), to_next, [](wchar_t c) { return unit_value(c) >= 0x800; });
     // Ctrl-Z ends only 8-bit text: in UTF-16 or UTF-32, U+001A is a character.
     const bool eight_bit =
         status_.encoding == text_encoding::utf8 || status_.encoding == text_encoding::cp949;

@@ -45,8 +45,8 @@ inline constexpr decoding_rules windows_console_rules{text_encoding::utf16le, cp
 // tell (text/detect_encoding.h decides it): its byte-order mark, which is
 // skipped; without one, UTF-16 by its first line's line end; otherwise
 // UTF-8, or, by the rules, UTF-8 or code page 949 as the guess there
-// decides (status().read_as_cp949 tells that it chose CP949). This buffer gathers the bytes each decision needs: ASCII is
-// passed on while the guess waits for its line, and kept for it.
+// decides (status().read_as_cp949 tells that it chose CP949). This buffer gathers the bytes each
+// decision needs: ASCII is passed on while the guess waits for its line, and kept for it.
 //
 // Why not the standard file buffer: it cannot tell "the bytes were not
 // text" from "the input ended", and the stream's tie flushes the prompt
@@ -112,9 +112,9 @@ private:
     bool source_done_ = false;
     bool bad_bytes_ahead_ = false;
     bool ended_ = false;
-    bool after_cr_ = false;        // the last character counted was a CR
+    bool after_cr_ = false;  // the last character counted was a CR
     // Text was decoded before that is UTF-8 by the name model.
     bool seen_utf8_ = false;
-    std::string undecided_line_;   // the line's start passed on before the guess
+    std::string undecided_line_;  // the line's start passed on before the guess
     input_status status_;
 };

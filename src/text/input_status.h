@@ -18,6 +18,8 @@ struct input_status {
     bool cp949_likely = false;  // the bytes it stopped at read as CP949 text
     bool mixed = false;         // ... after text that was UTF-8: the input holds both
     bool cut_short = false;     // the input ended inside a character
+    // Memory ran out while deciding the encoding (reason: unreadable).
+    bool out_of_memory = false;
     // Input without a mark was read as CP949, by the guess.
     bool read_as_cp949 = false;
     // A Ctrl-Z ended it, with more than blanks in what was read with it.

@@ -124,11 +124,11 @@ name_cost european_cost(std::u32string_view token) {
 enum kind { start, syllable, latin, digit, other, kind_count };
 constexpr std::array<std::array<name_cost, kind_count>, kind_count> kind_after = {{
     //  start  syllable  latin  digit  other
-    {0, 20, 200, 600, 500},    // start
-    {0, 30, 300, 300, 500},    // syllable
-    {0, 100, 0, 300, 500},     // latin (a run costs as a European word)
-    {0, 400, 400, 50, 500},    // digit
-    {0, 500, 500, 500, 500},   // other
+    {0, 20, 200, 600, 500},   // start
+    {0, 30, 300, 300, 500},   // syllable
+    {0, 100, 0, 300, 500},    // latin (a run costs as a European word)
+    {0, 400, 400, 50, 500},   // digit
+    {0, 500, 500, 500, 500},  // other
 }};
 
 kind kind_of(char32_t c) {
@@ -154,7 +154,8 @@ name_cost korean_cost(std::u32string_view token) {
     for (std::size_t i = 0; i < token.size(); ++i) {
         const char32_t c = token[i];
         const kind k = kind_of(c);
-        if (before == latin && k != latin) cost += latin_run_cost(token.substr(run_start, i - run_start));
+        if (before == latin && k != latin)
+            cost += latin_run_cost(token.substr(run_start, i - run_start));
         cost += kind_after[before][k];
         if (k == latin && before != latin) run_start = i;
         if (is_syllable(c)) {

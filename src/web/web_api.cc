@@ -168,6 +168,7 @@ val plan_input(const decoding_input_buf::byte_reader& read, const decoding_rules
         const std::int32_t name_count = read_roster(names, in, prompts);
 
         const input_status status = buffer.status();
+        if (status.out_of_memory) throw std::bad_alloc();
         std::vector<std::wstring> notes;
         if (status.reason != input_status::stop::none) {
             result.set("error", message(input_error{status, false}, platform));
@@ -175,6 +176,7 @@ val plan_input(const decoding_input_buf::byte_reader& read, const decoding_rules
             notes.push_back(unused_input_note());
         }
         if (status.text_after_ctrl_z) notes.push_back(ctrl_z_note());
+        if (status.read_as_cp949) notes.push_back(read_as_cp949_note(platform));
         result.set("notes", js_strings(notes));
 
         std::vector<std::wstring> fields;
@@ -258,7 +260,8 @@ val plan_fields(const val& fields, bool windows) {
             done += n;
             return static_cast<std::ptrdiff_t>(n);
         },
-        posix_rules, windows);
+        // The fields' text is UTF-8, made here: nothing to guess.
+        decoding_rules{text_encoding::utf8}, windows);
 }
 
 long days_until(int year, int month, int day) {

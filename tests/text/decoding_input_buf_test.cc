@@ -16,6 +16,7 @@ using stop = input_status::stop;
 
 const decoding_rules linux_rules = posix_rules;
 const decoding_rules windows_rules = windows_redirected_rules;
+const decoding_rules utf8_only_rules{};
 
 // Hands out the bytes in chunks of at most `chunk`, then the end (or an error).
 struct chunked_source {
@@ -149,9 +150,27 @@ INSTANTIATE_TEST_SUITE_P(
         // 궁수 활: B1 C3 BC F6 C8 B0; C8 B0 alone would be UTF-8 (U+0230).
         encoding_case{"CP949 on Windows", "0\n\xB1\xC3\xBC\xF6 \xC8\xB0\r\n", windows_rules,
                       L"0\n궁수 활\r\n", cp949, stop::none, 0, false},
-        encoding_case{"CP949 on Linux: stops, and says it looks like CP949",
-                      "A 0\n\xB1\xC3\xBC\xF6 \xC8\xB0\n", linux_rules, L"A 0\n", utf8,
+        encoding_case{"CP949 on Linux, which is never UTF-8 here",
+                      "A 0\n\xB1\xC3\xBC\xF6 \xC8\xB0\n", linux_rules, L"A 0\n궁수 활\n", cp949,
+                      stop::none, 0, false},
+        // A file LibreOffice saved as CP949 that starts with 활, which is
+        // also UTF-8 (Ȱ): the model finds CP949 far likelier.
+        encoding_case{"CP949 on Linux that starts with valid UTF-8",
+                      "\xC8\xB0 0\n\xB1\xC3\xBC\xF6 0\n", linux_rules, L"활 0\n궁수 0\n", cp949,
+                      stop::none, 0, false},
+        encoding_case{"UTF-8 only: CP949 stops, and is said to look like CP949",
+                      "A 0\n\xB1\xC3\xBC\xF6 \xC8\xB0\n", utf8_only_rules, L"A 0\n", utf8,
                       stop::undecodable, 2, true},
+        // UTF-16 with no mark and no line end, in either byte order.
+        encoding_case{"UTF-16LE on one line with no end",
+                      std::string("\x5C\xD6\x20\x00\x30\x00", 6), linux_rules, L"활 0",
+                      text_encoding::utf16le, stop::none, 0, false},
+        encoding_case{"UTF-16BE on one line with no end",
+                      std::string("\xD6\x5C\x00\x20\x00\x30", 6), linux_rules, L"활 0",
+                      text_encoding::utf16be, stop::none, 0, false},
+        // An 8-bit line of even length ending in NUL and LF is no UTF-16BE.
+        encoding_case{"a lone NUL before LF", std::string("ab\0\n\xEA\xB0\x80 0\n", 10),
+                      linux_rules, std::wstring(L"ab\0\n가 0\n", 8), utf8, stop::none, 0, false},
         encoding_case{"a byte neither UTF-8 nor CP949", "A\nB\n\xFF\xFF", linux_rules, L"A\nB\n",
                       utf8, stop::undecodable, 3, false},
         encoding_case{"UTF-8 with a stray bad byte on Windows", "가 0\n나\xFF 0", windows_rules,
@@ -179,8 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                       text_encoding::utf32be, stop::none, 0, false},
         encoding_case{"Ctrl-Z is a character on Linux", "A 0\x1A", linux_rules, L"A 0\x1A", utf8,
                       stop::none, 0, false},
-        encoding_case{"an overlong slash, which reads as CP949", "x \xC0\xAF y", linux_rules, L"x ",
-                      utf8, stop::undecodable, 1, true},
+        encoding_case{"an overlong slash, which reads as CP949", "x \xC0\xAF y", utf8_only_rules,
+                      L"x ", utf8, stop::undecodable, 1, true},
         encoding_case{"an encoded surrogate", "x \xED\xA0\x80 y", linux_rules, L"x ", utf8,
                       stop::undecodable, 1, false},
         encoding_case{"a code point past U+10FFFF", "x \xF4\x90\x80\x80", linux_rules, L"x ", utf8,
@@ -352,6 +371,37 @@ TEST(decoding_input_buf, a_failed_console_read_stops_with_its_line_in_utf16) {
     EXPECT_EQ(d.status.reason, stop::unreadable);
     EXPECT_EQ(d.status.line, 2u);
     EXPECT_EQ(d.status.encoding, text_encoding::utf16le);
+}
+
+}  // namespace
+
+namespace {
+
+// The CP949 reading of what was judged is more likely, but not by the
+// POSIX margin: UTF-8 is kept, and a later CP949 line is told as CP949,
+// not as a file that mixes the two. After a line that is UTF-8 by the model
+// (José), the same line is a mix. A pipe that delivers a byte at a time:
+// the first line is all that is judged.
+TEST(decoding_input_buf_faults, call_a_file_mixed_only_after_text_the_model_reads_as_utf8) {
+    const decoded within_margin = decode_all("Lu\xC3\xB3 0\n\xB1\xC3\xBC\xF6 0\n", 1, linux_rules);
+    EXPECT_EQ(within_margin.status.reason, stop::undecodable);
+    EXPECT_EQ(within_margin.status.line, 2U);
+    EXPECT_TRUE(within_margin.status.cp949_likely);
+    EXPECT_FALSE(within_margin.status.mixed);
+
+    const decoded after_utf8 = decode_all("Jos\xC3\xA9 0\n\xB1\xC3\xBC\xF6 0\n", 1, linux_rules);
+    EXPECT_EQ(after_utf8.status.reason, stop::undecodable);
+    EXPECT_TRUE(after_utf8.status.cp949_likely);
+    EXPECT_TRUE(after_utf8.status.mixed);
+}
+
+// What the guess chose is told, so the POSIX program can say the file was
+// read as CP949.
+TEST(decoding_input_buf_faults, tell_that_cp949_was_chosen) {
+    EXPECT_TRUE(decode_all("\xB1\xC3\xBC\xF6 0\n", 4096, linux_rules).status.read_as_cp949);
+    EXPECT_FALSE(decode_all("Jos\xC3\xA9 0\n", 4096, linux_rules).status.read_as_cp949);
+    EXPECT_FALSE(
+        decode_all("\xEF\xBB\xBF\xEA\xB0\x80 0\n", 4096, linux_rules).status.read_as_cp949);
 }
 
 }  // namespace

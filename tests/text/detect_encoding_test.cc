@@ -7,6 +7,7 @@
 #include <string>
 
 #include "test_name.h"
+#include "text/name_model.h"
 
 namespace {
 
@@ -108,7 +109,20 @@ INSTANTIATE_TEST_SUITE_P(
         unmarked_case{"the first line still to come", std::string("A\0B\0", 4), false, need_more},
         unmarked_case{"a whole input of one line with no end", std::string("A\0B\0", 4), true,
                       utf16le},
-        unmarked_case{"a whole input of an odd length", std::string("A\0B", 3), true, utf8}),
+        unmarked_case{"a whole input of an odd length", std::string("A\0B", 3), true, utf8},
+        unmarked_case{"a whole input of one big-endian line with no end",
+                      std::string("\xD6\x5C\0 \x00"
+                                  "0",
+                                  6),
+                      true, utf16be},
+        unmarked_case{"a whole input of one little-endian line of Hangul with no end",
+                      std::string("\x5C\xD6 \0"
+                                  "0\0",
+                                  6),
+                      true, utf16le},
+        unmarked_case{"a lone NUL before LF", std::string("ab\0\n", 4), false, utf8},
+        unmarked_case{"UTF-16 that gives no plausible text", std::string("\x12\x34\x56\x78\0\n", 6),
+                      false, utf8}),
     name_of<unmarked_case>);
 
 struct guess_case {
@@ -173,6 +187,71 @@ INSTANTIATE_TEST_SUITE_P(
                    utf8},
         guess_case{"a first line not all on hand waits", "", "Zo\xC3\xAB 0", false, need_more}),
     name_of<guess_case>);
+
+// The same bytes under each rule. Su체 and Lu처 read in UTF-8 as "Suü" and
+// "Luó": CP949 is the more likely reading of both, Su체 by more than the
+// POSIX margin, Lu처 by less.
+struct rule_case {
+    const char* what;
+    std::string on_hand;  // the whole input
+    text_encoding windows, posix;
+};
+
+void PrintTo(const rule_case& c, std::ostream* os) { *os << c.what; }
+
+class encoding_guess_rules : public ::testing::TestWithParam<rule_case> {};
+
+TEST_P(encoding_guess_rules, choose_by_likelihood_and_the_posix_margin) {
+    const rule_case& c = GetParam();
+    EXPECT_EQ(guess_unmarked_encoding("", c.on_hand, true, cp949_rule::more_likely).encoding,
+              c.windows);
+    EXPECT_EQ(guess_unmarked_encoding("", c.on_hand, true, cp949_rule::far_likelier).encoding,
+              c.posix);
+    EXPECT_EQ(guess_unmarked_encoding("", c.on_hand, true, cp949_rule::never).encoding, utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    lines, encoding_guess_rules,
+    ::testing::Values(rule_case{"Su che just past the margin", "Su\xC3\xBC 0", cp949, cp949},
+                      rule_case{"Lu cheo within the margin", "Lu\xC3\xB3 0", cp949, utf8},
+                      rule_case{"changcheon", "\xC3\xA2\xC3\xB5 0", cp949, cp949},
+                      rule_case{"JS changcheon and Kim kiti",
+                                "JS\xC3\xA2\xC3\xB5 Kim\xC5\xB0\xC6\xBC 0", cp949, cp949},
+                      rule_case{"CP949 that is not UTF-8", "\xB1\xC3\xBC\xF6 0", cp949, cp949},
+                      rule_case{"Oscar N in UTF-8", "\xC3\x93scar \xC3\x91 0", utf8, utf8},
+                      rule_case{"alpha beta gamma in UTF-8", "\xCE\xB1\xCE\xB2\xCE\xB3 0", utf8,
+                                utf8},
+                      rule_case{"Omega-mega in UTF-8", "\xCE\xA9mega 0", utf8, utf8}),
+    name_of<rule_case>);
+
+// The readings' costs, so the two cases above stay just either side of it.
+TEST(encoding_guess_rules, the_margin_cases_stand_either_side_of_it) {
+    const auto lead = token_cost(U"Su\u00FC") - token_cost(U"Su\uCCB4");
+    EXPECT_GT(lead, far_likelier_margin);
+    EXPECT_LT(lead, far_likelier_margin + 200);
+    const auto short_lead = token_cost(U"Lu\u00F3") - token_cost(U"Lu\uCC98");
+    EXPECT_GT(short_lead, 0);
+    EXPECT_LE(short_lead, far_likelier_margin);
+}
+
+// A first line longer than the window: judged to its last blank in the
+// window, or, with none there, on the window's whole characters (the last
+// cut by the window's end is left out).
+TEST(encoding_guess_window, judges_whole_characters_of_a_long_first_line) {
+    std::string chikin;  // 치킨 in CP949, ġŲ in UTF-8
+    for (int i = 0; i < 13108; ++i) chikin += "\xC4\xA1\xC5\xB2 ";
+    chikin += "0\n";
+    for (const cp949_rule rule : {cp949_rule::more_likely, cp949_rule::far_likelier}) {
+        EXPECT_EQ(guess_unmarked_encoding("", chikin, false, rule).encoding, cp949);
+        EXPECT_EQ(guess_unmarked_encoding("", chikin, true, rule).encoding, cp949);
+    }
+    // One token of 70,000 bytes, cut inside a character by the window.
+    std::string token = "A";
+    for (int i = 0; i < 17500; ++i) token += "\xC4\xA1\xC5\xB2";
+    token += " 0\n";
+    for (const cp949_rule rule : {cp949_rule::more_likely, cp949_rule::far_likelier})
+        EXPECT_EQ(guess_unmarked_encoding("", token, false, rule).encoding, cp949);
+}
 
 struct fault_case {
     const char* what;
