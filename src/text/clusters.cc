@@ -34,13 +34,15 @@ std::size_t sure_start_before(std::u32string_view text, std::size_t i) {
 
 }  // namespace
 
+bool cluster_walk::breaks(char32_t before, char32_t after) {
+    return utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(before),
+                                            static_cast<utf8proc_int32_t>(after), &state_);
+}
+
 std::size_t cluster_end(std::u32string_view text, std::size_t from) {
-    utf8proc_int32_t state = 0;
+    cluster_walk walk;
     std::size_t i = from + 1;
-    while (i < text.size() &&
-           !utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(text[i - 1]),
-                                             static_cast<utf8proc_int32_t>(text[i]), &state))
-        ++i;
+    while (i < text.size() && !walk.breaks(text[i - 1], text[i])) ++i;
     return i;
 }
 
