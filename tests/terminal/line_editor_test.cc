@@ -101,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         key_case{"Tab is a blank", "a\tb\r", "a b", entered},
         key_case{"function keys, Insert, Page Up and Ctrl-arrows are ignored",
                  "a\x1b[15~b\x1b[2~c\x1b[5~d\x1b[1;5Ce\x1bOPf\x1b[A\r", "abcdef", entered},
+        key_case{"Esc O before Hangul keeps the Hangul, with no error", "활\x1bO가나\r", "활가나",
+                 entered},
         key_case{"a lone Esc keeps the key after it, Enter too", "\x1b\xeb\x82\x98\x1b\r", "나",
                  entered},
         key_case{"Ctrl-L changes nothing in the line", "ab\x0c\r", "ab", entered},
