@@ -587,6 +587,29 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
                 self.assert_report_matches(lines, "가다a\n0 0 0 0 0 0\n")
                 self.assert_waits_then_ends_on_a_key(term)
 
+    def test_a_dumb_terminal_erases_a_wrapped_wide_character_and_its_empty_cell(self):
+        # At 20 columns "궁수: a가나다라마바" fills 19: 사 wraps and leaves the
+        # last cell empty. Erased, the X after it must stand in that cell, on
+        # the row where the stored name has it.
+        term = self.start(20, prefix="env TERM=dumb")
+        term.wait_for_last_line("궁수:")
+        term.type_text("a가나다라마바사")
+        term.wait_for_last_line("궁수: a가나다라마바사")
+        term.type("BSpace")
+        term.type_text("X")
+
+        def rows():
+            text = term.tmux("capture-pane", "-p", "-t", "0")
+            return [row.rstrip() for row in text.split("\n") if row.strip()]
+        deadline = time.monotonic() + BOUND
+        while rows()[-1] != "궁수: a가나다라마바X" and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(rows()[-1], "궁수: a가나다라마바X")
+        term.type("Enter")
+        lines = self.enter(term, "0 0 0 0 0 0", PAUSE)
+        start = next(i for i, line in enumerate(lines) if line.endswith("11월7일 (1일차)"))
+        self.assertTrue(any("a가나다라마바X" in line for line in lines[start:]), lines)
+
     def test_a_non_blocking_stdin_is_read_and_left_as_found(self):
         with tempfile.TemporaryDirectory() as d:
             flags = Path(d) / "flags"
