@@ -800,6 +800,34 @@ class views_at_the_terminal(unittest.TestCase):
                 term.type("a")
                 self.assertEqual(term.wait_for_exit(), 0)
 
+    def test_table_fits_down_to_16_columns_and_below_says_how_wide_it_must_be(self):
+        if WINDOWS:
+            self.skipTest("Wine draws wide characters its own way")
+        with tempfile.TemporaryDirectory() as d:
+            roster = Path(d) / "roster.txt"
+            roster.write_text(LONG_NAMES + "\n")
+            for width in (16, 20, 22):
+                with self.subTest(width=width):
+                    term = self.start(width, args=f"--table {shlex.quote(str(roster))}")
+                    lines = term.wait_for_last_line(PAUSE)
+                    top = next(i for i, line in enumerate(lines) if line.strip() == "7·12·17일")
+                    total = next(i for i, line in enumerate(lines) if line.startswith("총점 : "))
+                    table = lines[top:total + 1]
+                    # Wrapped lines come back joined: none may be wider than the pane.
+                    self.assertLessEqual(max(display_width(line) for line in table), width)
+                    self.assertEqual(sum(line.startswith("레범몬300") for line in table), 5)
+                    term.type("a")
+                    self.assertEqual(term.wait_for_exit(), 0)
+            # Narrower, one line on stderr says how wide, before any name is asked.
+            err = Path(d) / "err.txt"
+            term = self.start(15, args="--table", redirect=f"2> {shlex.quote(str(err))}")
+            self.assertEqual(term.wait_for_exit(), 1)
+            message = err.read_text().splitlines()
+            self.assertEqual(len(message), 1, message)
+            self.assertIn("15칸", message[0])
+            self.assertIn("16칸 이상", message[0])
+            self.assertFalse(any("궁수:" in line for line in term.screen()))
+
     def test_csv_typed_asks_on_the_terminal_and_writes_only_the_file(self):
         with tempfile.TemporaryDirectory() as d:
             out = Path(d) / "plan.csv"
