@@ -114,6 +114,6 @@ void line_buffer::erase(std::size_t from, std::size_t to) {
     // stays out of it.
     const std::size_t start = from > 0 ? start_holding(from - 1) : 0;
     changed_from(start);
-    cursor_ = from < text_.size() && start_holding(from) != from ? end_from(start_holding(from))
-                                                                 : from;
+    cursor_ =
+        from < text_.size() && start_holding(from) != from ? end_from(start_holding(from)) : from;
 }
