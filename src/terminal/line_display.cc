@@ -253,7 +253,7 @@ std::string line_display::draw_plain(const std::u32string& text, std::size_t cha
     if (std::exchange(clear_screen_, false)) out += "\r\n";  // no cursor to clear with
     const bool fresh = std::exchange(fresh_row_, false);
     // The text's units the screen shows, from the first that may change:
-    // kept aside, with where each was drawn, to erase what changed.
+    // kept aside to erase what changed.
     const bool laid_out = laid_out_columns_ > 0;
     const std::size_t old_prefix = laid_out ? layout_.prefix_units : 0;
     const std::size_t from = laid_out ? stale_from(changed_from, columns) : 0;
@@ -261,9 +261,6 @@ std::string line_display::draw_plain(const std::u32string& text, std::size_t cha
     const std::vector<cluster_look> shown(
         layout_.units.begin() + static_cast<std::ptrdiff_t>(old_prefix + kept),
         layout_.units.begin() + static_cast<std::ptrdiff_t>(old_prefix + shown_units_));
-    const std::vector<position> shown_after(
-        layout_.after.begin() + static_cast<std::ptrdiff_t>(old_prefix + kept),
-        layout_.after.begin() + static_cast<std::ptrdiff_t>(old_prefix + shown_units_));
     lay_out(text, old_prefix + kept, columns);
     const layout& l = layout_;
     const std::size_t p = l.prefix_units;
@@ -273,10 +270,15 @@ std::string line_display::draw_plain(const std::u32string& text, std::size_t cha
     while (same < shown_units_ && p + same < l.units.size() &&
            l.units[p + same].shown == shown[same - kept].shown)
         ++same;
+    // Where the units to erase stand: after the ones that stay, wrapped at
+    // the present width (a terminal rewraps what it shows when resized).
+    std::vector<position> before_each{l.after[p + same]};
+    for (std::size_t t = same; t < shown_units_; ++t)
+        before_each.push_back(advance(before_each.back(), shown[t - kept].columns, columns));
     for (std::size_t t = shown_units_; t-- > same;) {
         const cluster_look& gone = shown[t - kept];
         for (int c = 0; c < gone.columns; ++c) out += "\b \b";
-        const position before = shown_after[t - kept];
+        const position before = before_each[t - same];
         if (cell_of(before, gone.columns, columns).row > before.row && before.col < columns)
             out.append(static_cast<std::size_t>(columns - before.col), '\b');
     }
