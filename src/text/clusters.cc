@@ -22,7 +22,7 @@ namespace {
 // A place at or before `i` where a cluster surely starts, whatever comes
 // before it: the start, or after an ASCII character (not CR) where what
 // follows does not join what is before. Searching from there instead of the
-// start keeps edits in a long pasted line cheap.
+// start keeps a search short where the text has ASCII.
 std::size_t sure_start_before(std::u32string_view text, std::size_t i) {
     for (std::size_t j = std::min(i, text.size()); j > 0; --j) {
         const char32_t before = text[j - 1];

@@ -119,9 +119,9 @@ void print_table(std::wostream& out, const period_plan& period, int columns,
         const int room = columns - labels - static_cast<int>(last - first) * column_gap_width;
         std::vector<int> block_floors(floors.begin() + static_cast<std::ptrdiff_t>(first),
                                       floors.begin() + static_cast<std::ptrdiff_t>(last));
-        // One column too wide for the room beside the labels (a terminal
-        // under 23 columns): its names take the room, and its heading moves
-        // left over the labels' column so that it ends within the row.
+        // One column whose heading is too wide for the room beside the
+        // labels: its names take the room, and its heading moves left over
+        // the labels' column so that it ends within the row.
         const bool heading_over_labels = last == first + 1 && block_floors[0] > room;
         if (heading_over_labels) block_floors[0] = std::max(score_widths[first], room);
         const std::vector<int> widths =
