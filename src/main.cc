@@ -71,6 +71,15 @@ bool print_view(console& con, const command_line& command, int day, const roster
     return true;
 }
 
+// --table at a terminal too narrow for it: found before roster entry (none
+// is typed in vain) and again before printing (the window may have shrunk).
+std::optional<failure> too_narrow_for(const console& con, const command_line& command) {
+    if (command.shown != view::table) return std::nullopt;
+    const int columns = con.output_columns();
+    if (columns >= narrowest_table_width()) return std::nullopt;
+    return terminal_too_narrow{columns, narrowest_table_width()};
+}
+
 // print_view, with memory that runs out told as what it ran out for.
 bool print_view_or_say_why_not(console& con, const command_line& command, int day,
                                const roster& names, std::int32_t name_count,
@@ -114,6 +123,7 @@ int run(console& con, const command_line& command, bool& reading) {
         if (!in_period(*today)) return fail(outside_period{*today});
         day = today->day;
     }
+    if (const std::optional<failure> f = too_narrow_for(con, command)) return fail(*f);
 
     roster names;
     reading = true;
@@ -121,6 +131,7 @@ int run(console& con, const command_line& command, bool& reading) {
     con.end_prompts();
     const input_status input = con.input_outcome();
     if (input.out_of_memory) throw std::bad_alloc();
+    if (const std::optional<failure> f = too_narrow_for(con, command)) return fail(*f);
     const period_plan period = plan_period(names, name_count);
     std::set<std::wstring_view> not_shown;
     const auto printed = [&](std::wstring_view name) {

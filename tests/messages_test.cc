@@ -68,7 +68,8 @@ TEST(messages, only_a_usage_error_exits_with_two) {
     EXPECT_EQ(exit_status(usage_error{}), exit_usage);
     for (const failure& f : {failure{setup_error{}}, failure{file_error{}}, failure{cp949_fault()},
                              failure{output_error{}}, failure{resource_error{}},
-                             failure{outside_period{{2026, 12, 23}}}, failure{clock_error{}}})
+                             failure{outside_period{{2026, 12, 23}}}, failure{clock_error{}},
+                             failure{terminal_too_narrow{15, 16}}})
         EXPECT_EQ(exit_status(f), exit_failure);
 }
 
@@ -95,6 +96,16 @@ TEST(messages, each_file_problem_says_what_went_wrong_and_what_to_do) {
         EXPECT_NE(text.find(L"'목록.txt'"), std::wstring::npos) << text;
         EXPECT_NE(text.find(gist), std::wstring::npos) << text;
         EXPECT_TRUE(told.insert(text).second) << text;
+    }
+}
+
+TEST(messages, a_terminal_too_narrow_for_the_table_says_how_wide_it_must_be) {
+    for (const auto os : {platform_facts::family::posix, platform_facts::family::windows}) {
+        const std::wstring text = message(terminal_too_narrow{15, 16}, {os});
+        EXPECT_NE(text.find(L"15칸"), std::wstring::npos) << text;
+        EXPECT_NE(text.find(L"16칸 이상"), std::wstring::npos) << text;
+        EXPECT_NE(text.find(L"--table 없이"), std::wstring::npos) << text;
+        EXPECT_EQ(text.find(L'\n'), std::wstring::npos) << text;  // one line
     }
 }
 

@@ -587,6 +587,29 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
                 self.assert_report_matches(lines, "가다a\n0 0 0 0 0 0\n")
                 self.assert_waits_then_ends_on_a_key(term)
 
+    def test_a_dumb_terminal_erases_a_wrapped_wide_character_and_its_empty_cell(self):
+        # At 20 columns "궁수: a가나다라마바" fills 19: 사 wraps and leaves the
+        # last cell empty. Erased, the X after it must stand in that cell, on
+        # the row where the stored name has it.
+        term = self.start(20, prefix="env TERM=dumb")
+        term.wait_for_last_line("궁수:")
+        term.type_text("a가나다라마바사")
+        term.wait_for_last_line("궁수: a가나다라마바사")
+        term.type("BSpace")
+        term.type_text("X")
+
+        def rows():
+            text = term.tmux("capture-pane", "-p", "-t", "0")
+            return [row.rstrip() for row in text.split("\n") if row.strip()]
+        deadline = time.monotonic() + BOUND
+        while rows()[-1] != "궁수: a가나다라마바X" and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(rows()[-1], "궁수: a가나다라마바X")
+        term.type("Enter")
+        lines = self.enter(term, "0 0 0 0 0 0", PAUSE)
+        start = next(i for i, line in enumerate(lines) if line.endswith("11월7일 (1일차)"))
+        self.assertTrue(any("a가나다라마바X" in line for line in lines[start:]), lines)
+
     def test_a_non_blocking_stdin_is_read_and_left_as_found(self):
         with tempfile.TemporaryDirectory() as d:
             flags = Path(d) / "flags"
@@ -776,6 +799,34 @@ class views_at_the_terminal(unittest.TestCase):
                     self.assertIn("가나다라마바사아자차카타파하", " ".join(table))
                 term.type("a")
                 self.assertEqual(term.wait_for_exit(), 0)
+
+    def test_table_fits_down_to_16_columns_and_below_says_how_wide_it_must_be(self):
+        if WINDOWS:
+            self.skipTest("Wine draws wide characters its own way")
+        with tempfile.TemporaryDirectory() as d:
+            roster = Path(d) / "roster.txt"
+            roster.write_text(LONG_NAMES + "\n")
+            for width in (16, 20, 22):
+                with self.subTest(width=width):
+                    term = self.start(width, args=f"--table {shlex.quote(str(roster))}")
+                    lines = term.wait_for_last_line(PAUSE)
+                    top = next(i for i, line in enumerate(lines) if line.strip() == "7·12·17일")
+                    total = next(i for i, line in enumerate(lines) if line.startswith("총점 : "))
+                    table = lines[top:total + 1]
+                    # Wrapped lines come back joined: none may be wider than the pane.
+                    self.assertLessEqual(max(display_width(line) for line in table), width)
+                    self.assertEqual(sum(line.startswith("레범몬300") for line in table), 5)
+                    term.type("a")
+                    self.assertEqual(term.wait_for_exit(), 0)
+            # Narrower, one line on stderr says how wide, before any name is asked.
+            err = Path(d) / "err.txt"
+            term = self.start(15, args="--table", redirect=f"2> {shlex.quote(str(err))}")
+            self.assertEqual(term.wait_for_exit(), 1)
+            message = err.read_text().splitlines()
+            self.assertEqual(len(message), 1, message)
+            self.assertIn("15칸", message[0])
+            self.assertIn("16칸 이상", message[0])
+            self.assertFalse(any("궁수:" in line for line in term.screen()))
 
     def test_csv_typed_asks_on_the_terminal_and_writes_only_the_file(self):
         with tempfile.TemporaryDirectory() as d:

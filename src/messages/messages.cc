@@ -211,6 +211,16 @@ struct wording {
                std::to_wstring(first_day) + L"~" + std::to_wstring(last_day) + L").";
     }
 
+    std::wstring operator()(const terminal_too_narrow& e) const {
+        const std::wstring_view widen =
+            platform.os == platform_facts::family::windows
+                ? L"콘솔 창을 넓힌 뒤 다시 실행하거나"
+                : L"터미널 창을 넓히거나 글꼴을 작게 한 뒤 다시 실행하거나";
+        return L"오류: 터미널의 너비가 " + std::to_wstring(e.columns) +
+               L"칸이라 --table의 표를 그릴 수 없습니다(표는 " + std::to_wstring(e.needed) +
+               L"칸 이상에서 보입니다). " + std::wstring(widen) + L", --table 없이 실행하십시오.";
+    }
+
     std::wstring operator()(const output_error&) const {
         return L"오류: 결과를 출력하지 못했습니다(디스크가 가득 찼거나 출력 대상에 쓸 수 "
                L"없습니다). 출력 대상을 확인한 뒤 다시 실행해 주십시오.";

@@ -56,6 +56,13 @@ struct outside_period {
 // --today, but the system clock gave no time that has a local date.
 struct clock_error {};
 
+// --table at a terminal narrower than the table can be drawn: it would
+// only wrap into a muddle.
+struct terminal_too_narrow {
+    int columns = 0;  // the terminal's
+    int needed = 0;   // the narrowest the table fits
+};
+
 // The run could not go on: memory ran out (before any input was read, or
 // with it), more names than can be held, or one name longer than memory.
 struct resource_error {
@@ -70,7 +77,7 @@ struct resource_error {
 };
 
 using failure = std::variant<usage_error, setup_error, file_error, input_error, output_error,
-                             resource_error, outside_period, clock_error>;
+                             resource_error, outside_period, clock_error, terminal_too_narrow>;
 
 inline constexpr int exit_success = 0;
 inline constexpr int exit_failure = 1;

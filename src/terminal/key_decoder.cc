@@ -12,6 +12,14 @@ constexpr std::size_t longest_sequence = 64;
 
 constexpr key just(key_action action) { return {action, 0}; }
 
+constexpr bool in_range(char c, int low, int high) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= low && b <= high;
+}
+
+// The byte that ends an escape sequence.
+constexpr bool is_final(char c) { return in_range(c, 0x40, 0x7E); }
+
 }  // namespace
 
 std::size_t key_decoder::decode(std::string_view bytes, key& k) {
@@ -41,22 +49,28 @@ std::size_t key_decoder::decode(std::string_view bytes, key& k) {
     return static_cast<std::size_t>(length);
 }
 
-// ESC [ ... final (CSI) or ESC O x (SS3): taken only whole; the few that
-// edit become keys, every other one does nothing. An ESC before anything
-// else is a lone Esc: it does nothing, and the key after it is kept.
+// Escape sequences by their grammar (ECMA-48): CSI is ESC [, parameter
+// bytes 0x30-0x3F, intermediate bytes 0x20-0x2F and a final byte
+// 0x40-0x7E; SS3 is ESC O and a final byte. Taken only whole: the few that
+// edit become keys, every other one does nothing. A byte that cannot go on
+// with a sequence ends it and is a key of its own (Esc O then Hangul keeps
+// the Hangul), and an ESC before anything else is a lone Esc: it does
+// nothing, and the key after it is kept.
 std::size_t key_decoder::decode_escape(std::string_view bytes, key& k) {
     if (bytes.size() < 2) return 0;
     const char second = bytes[1];
     if (second == '[') {
         std::size_t i = 2;
-        while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x3F) ++i;
+        while (i < bytes.size() && in_range(bytes[i], 0x30, 0x3F)) ++i;
+        while (i < bytes.size() && in_range(bytes[i], 0x20, 0x2F)) ++i;
         if (i == bytes.size()) return bytes.size() >= longest_sequence ? bytes.size() : 0;
-        if (bytes[i] < 0x40 || bytes[i] > 0x7E) return i;  // broken off: drop what came
+        if (!is_final(bytes[i])) return i;  // broken off: drop what came
         k = csi(bytes.substr(2, i - 2), bytes[i]);
         return i + 1;
     }
     if (second == 'O') {
         if (bytes.size() < 3) return 0;
+        if (!is_final(bytes[2])) return 2;
         if (!in_paste_) k = csi({}, bytes[2]);
         return 3;
     }
@@ -68,7 +82,8 @@ key key_decoder::csi(std::string_view params, char final_byte) {
         in_paste_ = params == "200";
         return just(key_action::none);
     }
-    // Keys with modifiers (1;5C and the like) are not ours.
+    // Keys with modifiers (1;5C and the like) are not ours, nor sequences
+    // with intermediate bytes.
     if (in_paste_ || params.find_first_not_of("0123456789") != std::string_view::npos)
         return just(key_action::none);
     const bool plain = params.empty() || params == "1";

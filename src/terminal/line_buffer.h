@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class line_buffer {
 public:
@@ -34,10 +35,24 @@ public:
     // The screen must be drawn again from index `from`.
     void changed_from(std::size_t from);
 
+    // The code points the cluster searches have stepped over since clear():
+    // an edit steps over the clusters it touches, never the rest of the line.
+    std::size_t steps() const { return steps_; }
+
 private:
     void erase(std::size_t from, std::size_t to);
+    // The start of the cluster that holds text_[i], and the end of the one
+    // that starts at `from`, from the marks below.
+    std::size_t start_holding(std::size_t i);
+    std::size_t end_from(std::size_t from);
+    // text_[at, at + added) is new, and what was before and after it is as
+    // it was: marks the clusters again from the one before it, until they
+    // agree with the old marks.
+    void mark_clusters(std::size_t at, std::size_t added);
 
     std::u32string text_;
+    std::vector<bool> starts_;  // starts_[i]: a cluster starts at text_[i]
+    std::size_t steps_ = 0;
     std::size_t cursor_ = 0;
     std::size_t changed_from_ = no_change;
 };

@@ -29,29 +29,28 @@ void move_to_column(std::string& out, int col) {
 
 }  // namespace
 
-// Appends the clusters of `text` as units, with where each starts.
-void line_display::add_clusters(const std::u32string& text, bool index_them, layout& l) {
-    for (std::size_t i = 0; i < text.size();) {
+// Appends the clusters of `text` from index `from` as units, with where each starts.
+void line_display::add_clusters(const std::u32string& text, std::size_t from, bool index_them,
+                                layout& l) {
+    for (std::size_t i = from; i < text.size();) {
         const std::size_t end = cluster_end(text, i);
         const std::size_t index = index_them ? i : in_prefix;
-        bool first = true;
         for (cluster_look& cell : cells_of(std::u32string_view(text).substr(i, end - i))) {
             l.units.push_back(std::move(cell));
             l.text_index.push_back(index);
-            l.continues.push_back(!first);
-            first = false;
         }
         i = end;
     }
 }
 
 std::size_t line_display::layout::unit_at(std::size_t text_pos) const {
-    // The first unit of the cluster that holds text[text_pos], or the end.
-    std::size_t u = prefix_units;
-    while (u + 1 < units.size() && text_index[u + 1] <= text_pos) ++u;
-    if (u >= units.size() || text_index[u] > text_pos) return units.size();
-    while (continues[u]) --u;
-    return u;
+    // The text's units start at index 0 in order, a cluster's cells with
+    // its start: the last cluster starting at or before text_pos holds it.
+    const auto first = text_index.begin() + static_cast<std::ptrdiff_t>(prefix_units);
+    const auto after = std::upper_bound(first, text_index.end(), text_pos);
+    if (after == first) return units.size();
+    return static_cast<std::size_t>(std::lower_bound(first, after, *(after - 1)) -
+                                    text_index.begin());
 }
 
 void line_display::start(std::u32string prefix, bool prefix_shown) {
@@ -61,7 +60,9 @@ void line_display::start(std::u32string prefix, bool prefix_shown) {
     clear_screen_ = false;
     redraw_all_ = false;
     cursor_row_ = prefix_shown ? unknown_row : 0;
-    drawn_.clear();
+    laid_out_columns_ = 0;
+    shown_units_ = 0;
+    measured_ = 0;
 }
 
 void line_display::start_after(int columns) {
@@ -82,25 +83,49 @@ line_display::position line_display::cell_of(position after, int width, int colu
     return after;
 }
 
-line_display::layout line_display::lay_out(const std::u32string& text, int columns) const {
-    layout l;
-    add_clusters(prefix_, false, l);
-    l.prefix_units = l.units.size();
-    add_clusters(text, true, l);
-    l.after.resize(l.units.size() + 1);
-    l.after[0] = {static_cast<std::size_t>(opaque_columns_ / std::max(columns, 1)),
-                  opaque_columns_ % std::max(columns, 1)};
-    for (std::size_t u = 0; u < l.units.size(); ++u) {
-        l.after[u + 1] = advance(l.after[u], l.units[u].columns, columns);
-        if (u >= l.prefix_units && !l.units[u].certain) l.certain = false;
+std::size_t line_display::stale_from(std::size_t changed_from, int columns) const {
+    if (laid_out_columns_ != columns) return 0;  // every position moves
+    if (changed_from == line_buffer::no_change) return layout_.units.size();
+    return layout_.unit_at(changed_from);
+}
+
+// What comes before a change stays as it was measured: the clusters
+// before it, and the positions they reach.
+void line_display::lay_out(const std::u32string& text, std::size_t from, int columns) {
+    layout& l = layout_;
+    std::size_t text_from = 0;
+    if (laid_out_columns_ != columns) {
+        l = layout{};
+        add_clusters(prefix_, 0, false, l);
+        l.prefix_units = l.units.size();
+        l.after.assign(1, {static_cast<std::size_t>(opaque_columns_ / std::max(columns, 1)),
+                           opaque_columns_ % std::max(columns, 1)});
+        from = 0;
+    } else {
+        if (from >= l.units.size() && laid_out_length_ == text.size()) return;
+        from = std::clamp(from, l.prefix_units, l.units.size());
+        text_from = from < l.units.size() ? l.text_index[from] : laid_out_length_;
+        for (std::size_t u = from; u < l.units.size(); ++u)
+            if (!l.units[u].certain) --l.uncertain;
+        l.units.resize(from);
+        l.text_index.resize(from);
     }
-    return l;
+    add_clusters(text, text_from, true, l);
+    l.after.resize(l.units.size() + 1);
+    for (std::size_t u = from; u < l.units.size(); ++u) {
+        l.after[u + 1] = advance(l.after[u], l.units[u].columns, columns);
+        if (u >= l.prefix_units && !l.units[u].certain) ++l.uncertain;
+    }
+    measured_ += l.units.size() - from;
+    laid_out_columns_ = columns;
+    laid_out_length_ = text.size();
 }
 
 std::string line_display::draw(const std::u32string& text, std::size_t cursor_index,
                                std::size_t changed_from, int columns) {
-    if (plain_) return draw_plain(text);
-    const layout l = lay_out(text, columns);
+    if (plain_) return draw_plain(text, changed_from, columns);
+    lay_out(text, stale_from(changed_from, columns), columns);
+    const layout& l = layout_;
     const std::size_t n = l.units.size();
     const std::size_t input_start = l.prefix_units;
     const std::size_t cursor = cursor_index == text.size() ? n : l.unit_at(cursor_index);
@@ -110,7 +135,7 @@ std::string line_display::draw(const std::u32string& text, std::size_t cursor_in
     // Where terminals may disagree on a width, every change is drawn from
     // the start of the input, and the cursor is placed by writing the text
     // before it: the terminal's own drawing then puts it right.
-    if (changed && !l.certain) changed_from = 0;
+    if (changed && !l.certain()) changed_from = 0;
     // The first unit to write: where the screen went stale, or everything
     // from the prefix on when the screen is lost.
     std::size_t from = fresh_row_ || redraw_all ? 0 : changed ? l.unit_at(changed_from) : n;
@@ -162,7 +187,7 @@ std::string line_display::draw(const std::u32string& text, std::size_t cursor_in
         write(from, n);
     }
     if (!(redraw && cursor == n)) {
-        if (l.certain || cursor < input_start) {
+        if (l.certain() || cursor < input_start) {
             position target = cursor == n
                                   ? l.after[n]
                                   : cell_of(l.after[cursor], l.units[cursor].columns, columns);
@@ -185,8 +210,10 @@ std::string line_display::draw(const std::u32string& text, std::size_t cursor_in
 }
 
 void line_display::resized(const std::u32string& text, std::size_t cursor_index, int columns) {
+    if (plain_) return;  // nothing to place: the next draw goes on at the end
     // The terminal rewrapped the rows; the cursor stayed with its cluster.
-    const layout l = lay_out(text, columns);
+    lay_out(text, stale_from(line_buffer::no_change, columns), columns);
+    const layout& l = layout_;
     const std::size_t n = l.units.size();
     const std::size_t cursor = cursor_index == text.size() ? n : l.unit_at(cursor_index);
     position p = l.after[cursor];
@@ -201,38 +228,61 @@ void line_display::lost_screen() {
     fresh_row_ = true;
     cursor_row_ = 0;
     lowest_row_ = 0;
-    drawn_.clear();
+    shown_units_ = 0;
+    // Drawn fresh, a plain line starts at the row's start: it cannot move
+    // past what something else wrote there.
+    if (plain_ && opaque_columns_ > 0) {
+        opaque_columns_ = 0;
+        laid_out_columns_ = 0;
+    }
 }
 
 void line_display::repaint() {
     clear_screen_ = true;
     lost_screen();
-    // A cleared screen has no row written by anything else.
-    if (plain_) opaque_columns_ = 0;
 }
 
-std::string line_display::draw_plain(const std::u32string& text) {
+// Only backspaces go back. A wide cluster that did not fit at a row's end
+// left cells there empty and went to the next row: going back over it, the
+// cursor goes back over those cells too (to the previous row, where the
+// terminal lets a backspace wrap back), so what is typed next lands where
+// the terminal puts it after the cluster before.
+std::string line_display::draw_plain(const std::u32string& text, std::size_t changed_from,
+                                     int columns) {
     std::string out;
     if (std::exchange(clear_screen_, false)) out += "\r\n";  // no cursor to clear with
-    if (std::exchange(fresh_row_, false)) {
-        for (std::size_t i = 0; i < prefix_.size();) {
-            const std::size_t end = cluster_end(prefix_, i);
-            append(out, look_of(std::u32string_view(prefix_).substr(i, end - i)).shown);
-            i = end;
-        }
-    }
-    std::vector<cluster_look> now;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t end = cluster_end(text, i);
-        now.push_back(look_of(std::u32string_view(text).substr(i, end - i)));
-        i = end;
-    }
-    std::size_t same = 0;
-    while (same < now.size() && same < drawn_.size() && now[same].shown == drawn_[same].shown)
+    const bool fresh = std::exchange(fresh_row_, false);
+    // The text's units the screen shows, from the first that may change:
+    // kept aside to erase what changed.
+    const bool laid_out = laid_out_columns_ > 0;
+    const std::size_t old_prefix = laid_out ? layout_.prefix_units : 0;
+    const std::size_t from = laid_out ? stale_from(changed_from, columns) : 0;
+    const std::size_t kept = std::min(std::max(from, old_prefix) - old_prefix, shown_units_);
+    const std::vector<cluster_look> shown(
+        layout_.units.begin() + static_cast<std::ptrdiff_t>(old_prefix + kept),
+        layout_.units.begin() + static_cast<std::ptrdiff_t>(old_prefix + shown_units_));
+    lay_out(text, old_prefix + kept, columns);
+    const layout& l = layout_;
+    const std::size_t p = l.prefix_units;
+    if (fresh)
+        for (std::size_t u = 0; u < p; ++u) append(out, l.units[u].shown);
+    std::size_t same = kept;
+    while (same < shown_units_ && p + same < l.units.size() &&
+           l.units[p + same].shown == shown[same - kept].shown)
         ++same;
-    for (std::size_t k = drawn_.size(); k-- > same;)
-        for (int c = 0; c < drawn_[k].columns; ++c) out += "\b \b";
-    for (std::size_t k = same; k < now.size(); ++k) append(out, now[k].shown);
-    drawn_ = std::move(now);
+    // Where the units to erase stand: after the ones that stay, wrapped at
+    // the present width (a terminal rewraps what it shows when resized).
+    std::vector<position> before_each{l.after[p + same]};
+    for (std::size_t t = same; t < shown_units_; ++t)
+        before_each.push_back(advance(before_each.back(), shown[t - kept].columns, columns));
+    for (std::size_t t = shown_units_; t-- > same;) {
+        const cluster_look& gone = shown[t - kept];
+        for (int c = 0; c < gone.columns; ++c) out += "\b \b";
+        const position before = before_each[t - same];
+        if (cell_of(before, gone.columns, columns).row > before.row && before.col < columns)
+            out.append(static_cast<std::size_t>(columns - before.col), '\b');
+    }
+    for (std::size_t u = p + same; u < l.units.size(); ++u) append(out, l.units[u].shown);
+    shown_units_ = l.units.size() - p;
     return out;
 }

@@ -29,7 +29,8 @@ public:
     // What to write to the terminal to show `text` with the cursor before
     // text[cursor], a cluster boundary. The screen shows what was drawn
     // before, except from index `changed_from` on (line_buffer::no_change:
-    // nothing changed).
+    // nothing changed); `text` is the one drawn before, changed only from
+    // there, so only that part is measured again.
     std::string draw(const std::u32string& text, std::size_t cursor, std::size_t changed_from,
                      int columns);
     // The terminal now has `columns` and has rewrapped what it shows, the
@@ -44,6 +45,9 @@ public:
     // scrolled out of reach: they are never drawn at, and the part of the
     // line in the window is what is kept right.
     void set_rows(int rows) { rows_ = std::max(rows, 1); }
+    // The units (cells of clusters) measured since start(): a draw measures
+    // again only what changed since the last, not the whole line.
+    std::size_t measured() const { return measured_; }
 
 private:
     struct position {
@@ -53,22 +57,29 @@ private:
     // The prompt's and the text's clusters in one row of units, with the
     // positions after each.
     // A unit is a cell of a cluster as the terminal writes it (cells_of),
-    // so rows wrap where the terminal wraps them.
+    // so rows wrap where the terminal wraps them. Kept from draw to draw:
+    // an edit measures again only the clusters from where the line changed.
     struct layout {
         std::vector<cluster_look> units;
         std::vector<std::size_t> text_index;  // where each unit's cluster starts in the text
-        std::vector<bool> continues;          // the unit is not its cluster's first
         std::vector<position> after;          // after[u]: the position after u units
         std::size_t prefix_units = 0;
-        bool certain = true;  // terminals agree on every width
+        std::size_t uncertain = 0;  // the text's units whose width terminals disagree on
+        bool certain() const { return uncertain == 0; }
+        // The first unit of the cluster that holds text[text_pos], or the end.
         std::size_t unit_at(std::size_t text_pos) const;
     };
     // The terminal cursor's row is not known yet (found at the next draw).
     static constexpr std::size_t unknown_row = std::string::npos;
 
-    layout lay_out(const std::u32string& text, int columns) const;
-    static void add_clusters(const std::u32string& text, bool index_them, layout& l);
-    std::string draw_plain(const std::u32string& text);
+    // The first unit that layout_ must measure again to show `text`.
+    std::size_t stale_from(std::size_t changed_from, int columns) const;
+    // Brings layout_ up to `text`, measuring it again from unit `from` on
+    // (all of it for new columns).
+    void lay_out(const std::u32string& text, std::size_t from, int columns);
+    static void add_clusters(const std::u32string& text, std::size_t from, bool index_them,
+                             layout& l);
+    std::string draw_plain(const std::u32string& text, std::size_t changed_from, int columns);
     static position advance(position p, int width, int columns);
     static position cell_of(position after, int width, int columns);
 
@@ -81,5 +92,9 @@ private:
     std::size_t cursor_row_ = unknown_row;  // from the prefix's first row
     std::size_t lowest_row_ = 0;            // the furthest row the line has reached
     int rows_ = 1 << 20;
-    std::vector<cluster_look> drawn_;  // plain: the clusters the screen shows
+    layout layout_;
+    int laid_out_columns_ = 0;         // 0: nothing laid out yet
+    std::size_t laid_out_length_ = 0;  // the text's length then
+    std::size_t shown_units_ = 0;      // plain: the text's units the screen shows
+    std::size_t measured_ = 0;
 };

@@ -22,7 +22,7 @@ namespace {
 // A place at or before `i` where a cluster surely starts, whatever comes
 // before it: the start, or after an ASCII character (not CR) where what
 // follows does not join what is before. Searching from there instead of the
-// start keeps edits in a long pasted line cheap.
+// start keeps a search short where the text has ASCII.
 std::size_t sure_start_before(std::u32string_view text, std::size_t i) {
     for (std::size_t j = std::min(i, text.size()); j > 0; --j) {
         const char32_t before = text[j - 1];
@@ -34,13 +34,15 @@ std::size_t sure_start_before(std::u32string_view text, std::size_t i) {
 
 }  // namespace
 
+bool cluster_walk::breaks(char32_t before, char32_t after) {
+    return utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(before),
+                                            static_cast<utf8proc_int32_t>(after), &state_);
+}
+
 std::size_t cluster_end(std::u32string_view text, std::size_t from) {
-    utf8proc_int32_t state = 0;
+    cluster_walk walk;
     std::size_t i = from + 1;
-    while (i < text.size() &&
-           !utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(text[i - 1]),
-                                             static_cast<utf8proc_int32_t>(text[i]), &state))
-        ++i;
+    while (i < text.size() && !walk.breaks(text[i - 1], text[i])) ++i;
     return i;
 }
 

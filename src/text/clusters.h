@@ -5,7 +5,22 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+
+// The clusters found one code point at a time from the start of one, with
+// the state their rules carry (regional indicators in pairs, emoji joined
+// by a ZWJ). Started anew at any cluster start, it finds what a walk from
+// the text's start finds there.
+class cluster_walk {
+public:
+    // Whether a cluster ends between `before` and `after`, the next two
+    // code points of the walk.
+    bool breaks(char32_t before, char32_t after);
+
+private:
+    std::int32_t state_ = 0;
+};
 
 // Where the cluster that starts at `from` ends; `from` < text.size() and
 // is the start of a cluster.

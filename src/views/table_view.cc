@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/plan_day.h"
 #include "messages/messages.h"
 #include "text/encoding_output_buf.h"
 #include "text/text_look.h"
@@ -80,6 +81,14 @@ int one_block_table_width() {
     return width;
 }
 
+// The narrowest cell that still shows something of every name: a Hangul
+// syllable and the ellipsis; and the highest day score.
+int narrowest_table_width() {
+    const int cell = std::max(display_width(std::wstring(L"가") + std::wstring(ellipsis)),
+                              display_width(std::to_wstring(highest_day_score)));
+    return label_width() + column_gap_width + cell;
+}
+
 void print_table(std::wostream& out, const period_plan& period, int columns,
                  const name_sink& printed) {
     const look_target where = target_of(out);
@@ -88,10 +97,12 @@ void print_table(std::wostream& out, const period_plan& period, int columns,
     // share what room is left.
     std::vector<int> floors = heading_widths();
     std::vector<int> natural = floors;
+    std::vector<int> score_widths;
     for (int c = 0; c < distinct_plans; ++c) {
         const day_plan& plan = column_plan(period, c);
+        score_widths.push_back(display_width(std::to_wstring(plan.score)));
         auto& floor = floors[static_cast<std::size_t>(c)];
-        floor = std::max(floor, display_width(std::to_wstring(plan.score)));
+        floor = std::max(floor, score_widths.back());
         auto& wanted = natural[static_cast<std::size_t>(c)];
         wanted = std::max(wanted, floor);
         for (const std::wstring_view slot : plan.slots)
@@ -105,12 +116,18 @@ void print_table(std::wostream& out, const period_plan& period, int columns,
     // One block of the table: the columns [first, last), each with its
     // width, under the row labels.
     const auto write_block = [&](std::size_t first, std::size_t last) {
+        const int room = columns - labels - static_cast<int>(last - first) * column_gap_width;
+        std::vector<int> block_floors(floors.begin() + static_cast<std::ptrdiff_t>(first),
+                                      floors.begin() + static_cast<std::ptrdiff_t>(last));
+        // One column whose heading is too wide for the room beside the
+        // labels: its names take the room, and its heading moves left over
+        // the labels' column so that it ends within the row.
+        const bool heading_over_labels = last == first + 1 && block_floors[0] > room;
+        if (heading_over_labels) block_floors[0] = std::max(score_widths[first], room);
         const std::vector<int> widths =
             fitted_widths({natural.begin() + static_cast<std::ptrdiff_t>(first),
                            natural.begin() + static_cast<std::ptrdiff_t>(last)},
-                          {floors.begin() + static_cast<std::ptrdiff_t>(first),
-                           floors.begin() + static_cast<std::ptrdiff_t>(last)},
-                          columns - labels - static_cast<int>(last - first) * column_gap_width);
+                          block_floors, room);
         // cell_of gives a cell and its columns.
         const auto write_row = [&](std::wstring_view label, const auto& cell_of) {
             std::wstring line = padded(label, labels, where);
@@ -125,7 +142,14 @@ void print_table(std::wostream& out, const period_plan& period, int columns,
             const int text_columns = display_width(text, where);
             return std::pair{std::move(text), text_columns};
         };
-        write_row(L"", [&](int c, int) { return measured(days_text(column_days(c))); });
+        if (heading_over_labels) {
+            const std::wstring heading = days_text(column_days(static_cast<int>(first)));
+            const int at =
+                std::clamp(columns - display_width(heading, where), 0, labels + column_gap_width);
+            out << std::wstring(static_cast<std::size_t>(at), L' ') << heading << L'\n';
+        } else {
+            write_row(L"", [&](int c, int) { return measured(days_text(column_days(c))); });
+        }
         for (std::size_t k = 0; k < mission_count; ++k) {
             write_row(mission_name(k), [&](int c, int width) {
                 const std::wstring_view slot = column_plan(period, c).slots[k];

@@ -18,9 +18,13 @@ const day_plan& column_plan(const period_plan& period, int column);
 // (no name wider than its column's heading).
 int one_block_table_width();
 
+// The narrowest terminal the table fits at all: the row labels and one
+// column whose cells still show a syllable of a name and an ellipsis.
+int narrowest_table_width();
+
 // A line break first (the prompts may have left the row), then one row per mission and one column
-// per distinct plan, headed with its days; a row of day scores; the period's total. No line is
-// wider than `columns` (where one column and the row labels fit at all): names too wide for their
+// per distinct plan, headed with its days; a row of day scores; the period's total. No line of
+// the table is wider than `columns` (from narrowest_table_width() on): names too wide for their
 // column are shortened with an ellipsis and listed in full below the table, and on a terminal
 // narrower than one_block_table_width() the columns come in blocks one under the other. Tells
 // `printed` each name it writes, in full or shortened.

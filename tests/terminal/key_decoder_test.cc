@@ -121,6 +121,18 @@ INSTANTIATE_TEST_SUITE_P(
         decode_case{"keys with modifiers do nothing", "\x1b[1;5C\x1b[15~", U"[-][-]"},
         decode_case{"a lone Esc does nothing and the key after it is kept",
                     "\x1b\xeb\x82\x98\x1b\r\x1b\x1b[D", U"[-]\uB098[-][E][-][<]"},
+        // Each sequence whole or broken off by its grammar: CSI is ESC [,
+        // parameters 0x30-0x3F, intermediates 0x20-0x2F, a final byte
+        // 0x40-0x7E; SS3 is ESC O and a final byte.
+        decode_case{"a byte that cannot end an SS3 ends it and is a key: Hangul, a digit, Esc",
+                    "\x1bO\xea\xb0\x80\x1bO1\x1bO\x1b[D\x1bOs", U"[-]\uAC00[-]1[-][<][-]"},
+        decode_case{"Esc O s is whole and dropped, Esc O or Esc [ before Hangul keeps the Hangul",
+                    "ab\x1bOscar\x1b[\xea\xb0\x80\x1b\xeb\x82\x98"
+                    "\xed\x99\x9c\x1bO\xea\xb0\x80\xeb\x82\x98",
+                    U"ab[-]car[-]\uAC00[-]\uB098\uD65C[-]\uAC00\uB098"},
+        decode_case{"a paste start cuts a sequence short and begins the paste",
+                    "\x1b[1;\x1b[200~a\x15\x1b[201~\x1bO\x1b[200~b\x1b[201~\x1b[2\x1b[200~c",
+                    U"[-][-]a[-][-][-][-]b[-][-][-]c"},
         decode_case{"a paste is text on every line",
                     "\x1b[200~a\x15\r\x01\x1b[D\x17\tb\x1b[201~\x15",
                     U"[-]a[-][E][-][-][-] b[-][U]"},

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "test_name.h"
+#include "text/clusters.h"
+
 namespace {
 
 line_buffer typed(const std::u32string& text) {
@@ -62,5 +69,83 @@ TEST(line_buffer, edits_at_the_ends_change_nothing) {
     EXPECT_EQ(line.text(), U"ab");
     EXPECT_EQ(line.take_changed_from(), line_buffer::no_change);
 }
+
+// One long token pasted, then edited in its middle and erased from its
+// end: each edit walks only the clusters it touches (its own and the one
+// before), never back over the rest of the line, whose length would make
+// typing quadratic. The clusters kept beside the line stay those found
+// from its start, also where an edit changes clusters well after it (a
+// regional indicator typed before flags pairs every one after it anew).
+struct long_token_case {
+    const char* what;
+    std::u32string token;
+};
+
+void PrintTo(const long_token_case& c, std::ostream* os) { *os << c.what; }
+
+class line_buffer_long_token : public ::testing::TestWithParam<long_token_case> {};
+
+std::vector<std::size_t> cluster_ends_found(line_buffer& line) {
+    std::vector<std::size_t> ends;
+    line.home();
+    while (line.cursor() < line.text().size()) {
+        line.right();
+        ends.push_back(line.cursor());
+    }
+    return ends;
+}
+
+std::vector<std::size_t> cluster_ends_from_the_start(const std::u32string& text) {
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 0; i < text.size(); ends.push_back(i)) i = cluster_end(text, i);
+    return ends;
+}
+
+TEST_P(line_buffer_long_token, edits_walk_only_the_clusters_they_touch) {
+    const std::u32string& token = GetParam().token;
+    constexpr std::size_t count = 3000;
+    // A few walks over clusters of the token's length.
+    const std::size_t walk = 8 * token.size();
+    line_buffer line;
+    for (std::size_t i = 0; i < count; ++i)
+        for (const char32_t c : token) line.insert(c);
+    EXPECT_LE(line.steps(), count * walk);
+
+    for (std::size_t i = 0; i < count / 2; ++i) line.left();
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"backspace", [&] { line.backspace(); }},
+        {"delete", [&] { line.delete_forward(); }},
+        {"left", [&] { line.left(); }},
+        {"right", [&] { line.right(); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        const std::size_t before = line.steps();
+        edit();
+        EXPECT_LE(line.steps() - before, walk) << name;
+    }
+    EXPECT_EQ(cluster_ends_found(line), cluster_ends_from_the_start(line.text()));
+    line.home();
+    line.insert(U'\U0001F1FA');
+    EXPECT_EQ(cluster_ends_found(line), cluster_ends_from_the_start(line.text()));
+    line.home();
+    line.delete_forward();
+    EXPECT_EQ(cluster_ends_found(line), cluster_ends_from_the_start(line.text()));
+
+    line.end();
+    const std::size_t before = line.steps();
+    while (!line.empty()) line.backspace();
+    EXPECT_LE(line.steps() - before, count * walk);
+}
+
+INSTANTIATE_TEST_SUITE_P(tokens, line_buffer_long_token,
+                         ::testing::Values(long_token_case{"Hangul syllables", U"\uAC00"},
+                                           long_token_case{"Hangul as jamo", U"\u1112\u1161\u11AB"},
+                                           long_token_case{"a letter and its mark", U"e\u0301"},
+                                           long_token_case{"flags", U"\U0001F1F0\U0001F1F7"},
+                                           long_token_case{"emoji joined by ZWJ",
+                                                           U"\U0001F468\u200D\U0001F469"}),
+                         [](const ::testing::TestParamInfo<long_token_case>& info) {
+                             return test_name(info.param.what);
+                         });
 
 }  // namespace

@@ -101,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         key_case{"Tab is a blank", "a\tb\r", "a b", entered},
         key_case{"function keys, Insert, Page Up and Ctrl-arrows are ignored",
                  "a\x1b[15~b\x1b[2~c\x1b[5~d\x1b[1;5Ce\x1bOPf\x1b[A\r", "abcdef", entered},
+        key_case{"Esc O before Hangul keeps the Hangul, with no error", "활\x1bO가나\r", "활가나",
+                 entered},
         key_case{"a lone Esc keeps the key after it, Enter too", "\x1b\xeb\x82\x98\x1b\r", "나",
                  entered},
         key_case{"Ctrl-L changes nothing in the line", "ab\x0c\r", "ab", entered},
@@ -135,7 +137,9 @@ TEST(line_editor, leaves_what_follows_an_enter_for_the_next_line) {
 }
 
 // A terminal as far as the editor drives it: printing with wrap and wide
-// characters, CR, LF, cursor up/down/right, and erase to the end of screen.
+// characters, CR, LF, cursor up/down/right, erase to the end of screen, and
+// backspace as tmux has it: at a row's start it goes back to the end of the
+// row before, where that row wrapped.
 class virtual_terminal {
 public:
     // `joins_sequences`: a character after a zero-width joiner joins its
@@ -156,6 +160,9 @@ public:
         return text;
     }
     std::size_t cursor_row() const { return row_; }
+    // The row, and the column where the next character goes (== columns: at
+    // the right edge, it wraps).
+    std::pair<std::size_t, int> cursor() const { return {row_, col_ + (pending_ ? 1 : 0)}; }
 
     void write(const std::string& bytes) {
         const std::u32string text = u32(bytes);
@@ -173,6 +180,15 @@ public:
             } else if (c == U'\r') {
                 col_ = 0;
                 pending_ = false;
+            } else if (c == U'\b') {
+                if (pending_) {
+                    pending_ = false;
+                } else if (col_ > 0) {
+                    --col_;
+                } else if (row_ > top() && wrapped_[row_ - 1]) {
+                    --row_;
+                    col_ = columns_ - 1;
+                }
             } else if (c == U'\n') {
                 ++row_;
                 lowest_ = std::max(lowest_, row_);
@@ -206,8 +222,10 @@ private:
     inline static const std::u32string wide_tail = std::u32string(1, char32_t{0xFFFFFFFF});
 
     std::vector<std::u32string>& row(std::size_t r) {
-        if (cells_.size() <= r)
+        if (cells_.size() <= r) {
             cells_.resize(r + 1, std::vector<std::u32string>(static_cast<std::size_t>(columns_)));
+            wrapped_.resize(r + 1);
+        }
         return cells_[r];
     }
 
@@ -225,12 +243,19 @@ private:
             return;
         }
         if (pending_ || col_ + w > columns_) {
+            row(row_);
+            wrapped_[row_] = true;
             ++row_;
             lowest_ = std::max(lowest_, row_);
             col_ = 0;
             pending_ = false;
         }
-        row(row_)[static_cast<std::size_t>(col_)] = std::u32string(1, c);
+        // Written over, half of a wide character is blank.
+        std::vector<std::u32string>& cells = row(row_);
+        const auto at = static_cast<std::size_t>(col_);
+        if (cells[at] == wide_tail) cells[at - 1] = U" ";
+        if (w == 1 && at + 1 < cells.size() && cells[at + 1] == wide_tail) cells[at + 1] = U" ";
+        cells[at] = std::u32string(1, c);
         if (w == 2) row(row_)[static_cast<std::size_t>(col_) + 1] = wide_tail;
         col_ += w;
         if (col_ == columns_) {
@@ -255,6 +280,7 @@ private:
                 row(row_);
                 std::fill(cells_[row_].begin() + col_, cells_[row_].end(), std::u32string());
                 cells_.resize(row_ + 1);
+                wrapped_.resize(row_ + 1);
                 break;
             default:
                 FAIL() << "unexpected sequence " << static_cast<char>(final_char);
@@ -267,6 +293,7 @@ private:
     std::size_t lowest_ = 0;
     bool after_joiner_ = false;
     std::vector<std::vector<std::u32string>> cells_;
+    std::vector<bool> wrapped_;  // the row went on to the next by wrapping
     std::size_t row_ = 0;
     int col_ = 0;
     bool pending_ = false;
@@ -431,6 +458,101 @@ TEST(line_editor, a_line_taller_than_the_window_is_right_where_it_shows) {
                     << "step " << step << ", row " << r;
         }
         EXPECT_GT(term.rows(), 10u);
+    }
+}
+
+// TERM=dumb: the plain editor writes and backspaces at the line's end only.
+// A wide character that does not fit at a row's end leaves a cell there
+// empty; erasing it, the editor backspaces over that cell too, so what is
+// typed next stands where the terminal puts it after the line, as it shows
+// a line typed without the erasure. Each row is compared, blanks at its end
+// aside (a backspaced cell is blank), and the cursor too.
+void expect_plain_screen_is_the_line(const virtual_terminal& term, const std::u32string& prefix,
+                                     const std::u32string& text, int columns) {
+    virtual_terminal whole(columns);
+    whole.write(utf8(prefix + as_shown(text)));
+    const auto trimmed = [](std::u32string row) {
+        while (!row.empty() && row.back() == U' ') row.pop_back();
+        return utf8(row);
+    };
+    for (std::size_t r = 0; r < std::max(term.rows(), whole.rows()); ++r)
+        ASSERT_EQ(trimmed(term.row_text(r)), trimmed(whole.row_text(r))) << "row " << r;
+    // At the right edge or at the next row's start, the next character
+    // goes to the same place.
+    const auto next_place = [columns](std::pair<std::size_t, int> at) {
+        return at.second == columns ? std::pair<std::size_t, int>{at.first + 1, 0} : at;
+    };
+    EXPECT_EQ(next_place(term.cursor()), next_place(whole.cursor()));
+}
+
+TEST(line_editor, a_plain_line_erased_across_a_wrap_goes_on_where_the_terminal_puts_it) {
+    {
+        // 궁수: a가나다라마바 fills 19 of 20 columns; 사 wraps, leaving one.
+        const std::u32string prefix = U"궁수: ";
+        virtual_terminal term(20);
+        term.write(utf8(prefix));
+        line_editor editor(/*plain=*/true);
+        editor.start(prefix);
+        line_editor::result outcome;
+        for (const char* keys : {"a가나다라마바사", "", "X"}) {
+            editor.feed(keys, outcome);
+            term.write(editor.draw(20));
+        }
+        EXPECT_EQ(editor.text(), U"a가나다라마바X");
+        expect_plain_screen_is_the_line(term, prefix, editor.text(), 20);
+    }
+    const std::vector<std::string> keys = {"가", "a", " ", "나다", "\x7f", "\x17", "xyz", "漢"};
+    std::mt19937 rng(7);
+    for (const int columns : {7, 10, 11, 20}) {
+        for (const std::size_t prefix_length : {0, 3, 5, 6}) {
+            SCOPED_TRACE("columns " + std::to_string(columns) + ", prefix " +
+                         std::to_string(prefix_length));
+            std::u32string prefix;
+            for (std::size_t i = 0; i < prefix_length; ++i) prefix += i % 3 == 2 ? U' ' : U'궁';
+            virtual_terminal term(columns);
+            term.write(utf8(prefix));
+            line_editor editor(/*plain=*/true);
+            editor.start(prefix);
+            std::string typed;
+            for (int step = 0; step < 300; ++step) {
+                line_editor::result outcome;
+                // Typing outweighs erasing, so the line reaches over rows.
+                const std::string& key = keys[step % 3 == 0 ? rng() % keys.size() : rng() % 2];
+                typed += key;
+                editor.feed(key, outcome);
+                term.write(editor.draw(columns));
+                SCOPED_TRACE(::testing::PrintToString(typed));
+                expect_plain_screen_is_the_line(term, prefix, editor.text(), columns);
+                if (::testing::Test::HasFailure()) return;
+            }
+        }
+    }
+}
+
+// A long token typed a key at a time and drawn after each: every draw
+// measures only what changed since the last, so drawing a line costs in
+// proportion to it, not to its length squared.
+TEST(line_display, measures_again_only_what_changed) {
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain" : "with cursor moves");
+        constexpr std::size_t count = 3000;
+        line_buffer line;
+        line_display display(plain);
+        display.start(U"궁수: ");
+        const auto draw = [&] {
+            display.draw(line.text(), line.cursor(), line.take_changed_from(), 80);
+        };
+        for (std::size_t i = 0; i < count; ++i) {
+            line.insert(U'가');
+            draw();
+        }
+        // Each key: its cluster, the one before it (which it might have
+        // joined), and at first the prompt.
+        EXPECT_LE(display.measured(), 2 * count + 4);
+        const std::size_t before = display.measured();
+        line.backspace();
+        draw();
+        EXPECT_LE(display.measured() - before, 2u);
     }
 }
 

@@ -82,12 +82,15 @@ TEST(print_table, shortens_nothing_when_the_names_fit) {
 
 // Narrower than all the columns side by side: blocks of columns one under
 // the other, each with the row labels, in the order of the days, each
-// within the width; below the narrowest block, a column to a block.
+// within the width; below the narrowest block, a column to a block, down
+// to 16 columns, where a column's heading reaches over the labels' column
+// and its cells still show a syllable of each name.
 TEST(print_table, narrower_than_its_columns_comes_in_blocks) {
     const period_plan period = plan_period(long_names, 6);
     const std::vector<std::wstring> headings{L"7·12·17일", L"8·13·18일", L"9·14·19일",
                                              L"10·15·20일", L"11·16일"};
-    for (const int columns : {20, 30, 40, 50, one_block_table_width() - 1}) {
+    for (const int columns :
+         {narrowest_table_width(), 20, 21, 22, 30, 40, 50, one_block_table_width() - 1}) {
         const std::vector<std::wstring> lines = table_lines(period, columns);
         std::vector<std::wstring> seen_headings;
         std::vector<std::size_t> block_starts;
@@ -104,10 +107,9 @@ TEST(print_table, narrower_than_its_columns_comes_in_blocks) {
             for (std::wstring days; heading >> days;) seen_headings.push_back(days);
             EXPECT_EQ(lines[at + 1].rfind(L"레범몬300", 0), 0u) << columns;
             EXPECT_EQ(lines[at + 10].rfind(L"점수", 0), 0u) << columns;
-            // 20 is too narrow even for one column and the labels.
-            if (columns >= 30) {
-                for (std::size_t i = at; i < at + 11; ++i)
-                    EXPECT_LE(display_width(lines[i]), columns) << lines[i];
+            for (std::size_t i = at; i < at + 11; ++i) {
+                EXPECT_LE(display_width(lines[i]), columns) << lines[i];
+                EXPECT_EQ(lines[i].find(L"  …"), std::wstring::npos) << lines[i];
             }
             at += 11;
         }
