@@ -20,7 +20,7 @@ web_packages=(emscripten node-acorn)
 # only a machine without them gets Debian's.
 command -v node >/dev/null || web_packages+=(nodejs)
 command -v npm >/dev/null || web_packages+=(npm)
-release_packages=(g++-mingw-w64-x86-64 dpkg-dev file gzip "${web_packages[@]}")
+release_packages=(g++-mingw-w64-x86-64 dpkg-dev file gzip python3 "${web_packages[@]}")
 case ${1:-} in
     '') ;;
     web) packages+=("${web_packages[@]}") ;;
@@ -28,7 +28,7 @@ case ${1:-} in
     test)
         packages+=("${release_packages[@]}" python3 libgtest-dev libgmock-dev googletest
                    libbenchmark-dev tmux time clang clang-tidy libclang-rt-14-dev wine64
-                   icoutils man-db groff-base faketime chromium fonts-nanum)
+                   icoutils man-db groff-base mandoc lintian faketime chromium fonts-nanum)
         ;;
     *)
         echo "사용법: setup.sh [web | release | test]  (알 수 없는 인수: $1)" >&2
