@@ -253,8 +253,9 @@ class debian_package(unittest.TestCase):
         self.assertEqual((packed[3] & 0x08, packed[4:8]), (0, b"\0\0\0\0"))  # gzip -n
         changelog = work / "changelog"
         changelog.write_bytes(gzip.decompress(packed))
-        versions = checked(["dpkg-parsechangelog", "-l", changelog, "--all", "-S", "Version"])
-        self.assertEqual(versions.decode().split(), [version, "1.1.0", "1.0"])
+        entries = checked(["dpkg-parsechangelog", "-l", changelog, "--all", "--format", "rfc822"])
+        self.assertEqual(re.findall(r"^Version: (\S+)$", entries.decode(), re.M),
+                         [version, "1.1.0", "1.0"])
         self.assertEqual(checked(["dpkg-parsechangelog", "-l", changelog, "-S", "Source"])
                          .decode().strip(), PACKAGE)
         newest = checked(["dpkg-parsechangelog", "-l", changelog, "-S", "Changes"]).decode()
@@ -372,7 +373,7 @@ def dep5_paragraphs(text):
     a value's continuation lines joined to it with their one leading blank taken
     off. A line that is neither a field nor a continuation fails."""
     paragraphs = []
-    for block in re.split(r"\n[ \t]*\n", text.strip("\n")):
+    for block in re.split(r"\n(?:[ \t]*\n)+", text.strip("\n")):
         fields, name = {}, None
         for line in block.split("\n"):
             match = re.fullmatch(r"([A-Za-z][A-Za-z0-9-]*):[ \t]*(.*)", line)
