@@ -1,8 +1,15 @@
 # What `cmake --install` puts where, and the package CPack makes of it:
 # on Linux a Debian package (the program, its manual pages in Korean and
-# English, the README and the licence), for Windows a zip (the .exe, a Korean
-# 사용법.txt, an example roster and the licence, all at the zip's top).
-# scripts/release.sh makes both from Release builds.
+# English, the READMEs, the changelog and the copyright file), for Windows a
+# zip (the .exe, a Korean 사용법.txt, an example roster, the licence and the
+# third-party notices, all at the zip's top). scripts/release.sh makes both
+# from Release builds.
+#
+# The Debian package is mission-planner: a package name may not hold "_".
+# The program, its manual page and the zip keep mission_planner.
+set(MISSION_PLANNER_DEB_PACKAGE mission-planner)
+set(CMAKE_INSTALL_DOCDIR share/doc/${MISSION_PLANNER_DEB_PACKAGE}
+    CACHE PATH "Documentation (the package's name, as Debian has it)")
 include(GNUInstallDirs)
 
 set(CPACK_PACKAGE_NAME mission_planner)
@@ -14,22 +21,46 @@ set(CPACK_STRIP_FILES ON)
 if(WIN32)
   install(TARGETS mission_planner RUNTIME DESTINATION .)
 
-  # Text for Notepad: CR-LF, and a byte-order mark where it is not ASCII.
+  # The notices of what is compiled into the .exe, from the files of the
+  # versions compiled in: utf8proc's source, Debian's MinGW-w64 and GCC, and
+  # the project's copyright file for the encoding guess's tables.
+  set(notices ${CMAKE_CURRENT_BINARY_DIR}/notices/third-party-notices.txt)
+  set(notice_sources ${PROJECT_SOURCE_DIR}/packaging/windows/third-party-notices.txt.in
+      ${UTF8PROC_SOURCE_DIR}/LICENSE.md /usr/share/doc/mingw-w64-x86-64-dev/copyright
+      /usr/share/doc/gcc-mingw-w64-base/copyright ${PROJECT_SOURCE_DIR}/packaging/debian/copyright)
+  list(GET notice_sources 0 template)
+  list(GET notice_sources 1 utf8proc_licence)
+  list(GET notice_sources 2 mingw_copyright)
+  list(GET notice_sources 3 gcc_copyright)
+  list(GET notice_sources 4 project_copyright)
+  add_custom_command(OUTPUT ${notices}
+    COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${template} -DOUT=${notices}
+            -DPROJECT_VERSION=${PROJECT_VERSION} -DUTF8PROC_LICENSE=${utf8proc_licence}
+            -DMINGW_COPYRIGHT=${mingw_copyright} -DGCC_COPYRIGHT=${gcc_copyright}
+            -DPROJECT_COPYRIGHT=${project_copyright}
+            -P ${PROJECT_SOURCE_DIR}/cmake/third_party_notices.cmake
+    DEPENDS ${notice_sources} ${PROJECT_SOURCE_DIR}/cmake/third_party_notices.cmake
+    VERBATIM)
+
+  # Text for Notepad: CR-LF, and a byte-order mark where it is not ASCII;
+  # @PROJECT_VERSION@ filled in where the source is the repository's.
   set(windows_texts
-    "packaging/windows/usage.ko.txt|사용법.txt|ON"
-    "packaging/windows/roster-example.txt|이름목록-예시.txt|ON"
-    "LICENSE|LICENSE.txt|OFF")
+    "${PROJECT_SOURCE_DIR}/packaging/windows/usage.ko.txt|사용법.txt|ON|ON"
+    "${PROJECT_SOURCE_DIR}/packaging/windows/roster-example.txt|이름목록-예시.txt|ON|ON"
+    "${notices}|THIRD-PARTY-NOTICES.txt|ON|OFF"
+    "${PROJECT_SOURCE_DIR}/LICENSE|LICENSE.txt|OFF|ON")
   set(windows_text_files "")
   foreach(entry IN LISTS windows_texts)
     string(REPLACE "|" ";" entry "${entry}")
     list(GET entry 0 source)
     list(GET entry 1 name)
     list(GET entry 2 bom)
+    list(GET entry 3 fill)
     set(output ${CMAKE_CURRENT_BINARY_DIR}/windows/${name})
     add_custom_command(OUTPUT ${output}
-      COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/${source} -DOUT=${output} -DBOM=${bom}
+      COMMAND ${CMAKE_COMMAND} -DIN=${source} -DOUT=${output} -DBOM=${bom} -DFILL=${fill}
               -DPROJECT_VERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
-      DEPENDS ${PROJECT_SOURCE_DIR}/${source} ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+      DEPENDS ${source} ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
       VERBATIM)
     list(APPEND windows_text_files ${output})
   endforeach()
@@ -42,42 +73,90 @@ if(WIN32)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 else()
   install(TARGETS mission_planner RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The compilers' version strings are of no use in the package (Debian's
+  # own packages drop them too); run after the install's stripping.
+  if(CMAKE_OBJCOPY)
+    install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/mission_planner\"
+                  COMMAND_ERROR_IS_FATAL ANY)")
+  endif()
 
-  # The manual pages, one source per language, gzipped as Debian ships them.
+  # The manual pages, one source per language, dated (by SOURCE_DATE_EPOCH
+  # when it is set, as for a release) and gzipped as Debian ships them.
+  # The installed Korean page holds the English one too, for an output that
+  # cannot show Hangul (man in the C locale): groff's ascii, latin1 and
+  # cp1047 devices.
   find_program(GZIP gzip REQUIRED)
+  string(TIMESTAMP MAN_DATE "%Y-%m-%d" UTC)
+  set(man_dir ${CMAKE_CURRENT_BINARY_DIR}/man)
+  configure_file(docs/man/mission_planner.en.1.in ${man_dir}/en/mission_planner.1 @ONLY)
+  configure_file(docs/man/mission_planner.ko.1.in ${man_dir}/ko/mission_planner.ko-only.1 @ONLY)
+  # The English page's strings (all before its .TH) go first, outside the
+  # blocks: mandoc looks strings up even in the block it skips.
+  file(READ ${man_dir}/en/mission_planner.1 man_en)
+  file(READ ${man_dir}/ko/mission_planner.ko-only.1 man_ko)
+  string(FIND "${man_en}" "\n.TH " man_en_title)
+  if(man_en_title LESS 0)
+    message(FATAL_ERROR "docs/man/mission_planner.en.1.in has no .TH line")
+  endif()
+  math(EXPR man_en_title "${man_en_title} + 1")
+  string(SUBSTRING "${man_en}" 0 ${man_en_title} man_en_strings)
+  string(SUBSTRING "${man_en}" ${man_en_title} -1 man_en_page)
+  file(CONFIGURE OUTPUT ${man_dir}/ko/mission_planner.1 CONTENT [=[
+${man_en_strings}.\" The Korean manual page of mission_planner where the output shows Hangul,
+.\" the English one where it cannot (made from docs/man/*.1.in).
+.ie \n[mp-hangul] \{\
+${man_ko}.\}
+.el \{\
+${man_en_page}.\}
+]=])
   set(man_pages "")
   foreach(lang IN ITEMS en ko)
-    set(page ${CMAKE_CURRENT_BINARY_DIR}/man/${lang}/mission_planner.1)
-    configure_file(docs/man/mission_planner.${lang}.1.in ${page} @ONLY)
+    set(page ${man_dir}/${lang}/mission_planner.1)
     add_custom_command(OUTPUT ${page}.gz
       COMMAND ${GZIP} -9 -n -c ${page} > ${page}.gz
       DEPENDS ${page}
       VERBATIM)
     list(APPEND man_pages ${page}.gz)
   endforeach()
-  add_custom_target(mission_planner_man ALL DEPENDS ${man_pages})
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/en/mission_planner.1.gz
-          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/ko/mission_planner.1.gz
-          DESTINATION ${CMAKE_INSTALL_MANDIR}/ko/man1)
-  install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  # Debian's name for the licence.
-  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+
+  # The Debian changelog, made from CHANGELOG.md (a native package's is
+  # changelog.gz). With no address for the project, the maintainer's is
+  # under .invalid, which can never deliver; a packager who publishes the
+  # package gives a real one.
+  set(MISSION_PLANNER_MAINTAINER "mission_planner contributors <none@mission-planner.invalid>"
+      CACHE STRING "The Debian package's Maintainer, \"Name <address>\"")
+  set(changelog ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog)
+  add_custom_command(OUTPUT ${changelog}.gz
+    COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/CHANGELOG.md -DOUT=${changelog}
+            -DPACKAGE=${MISSION_PLANNER_DEB_PACKAGE} -DMAINTAINER=${MISSION_PLANNER_MAINTAINER}
+            -P ${PROJECT_SOURCE_DIR}/cmake/debian_changelog.cmake
+    COMMAND ${GZIP} -9 -n -f ${changelog}
+    DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/cmake/debian_changelog.cmake
+    VERBATIM)
+  add_custom_target(mission_planner_package_docs ALL DEPENDS ${man_pages} ${changelog}.gz)
+
+  install(FILES ${man_dir}/en/mission_planner.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${man_dir}/ko/mission_planner.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ko/man1)
+  install(FILES README.md README.en.md ${changelog}.gz packaging/debian/copyright
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # Tags that do not fit this package, each with its reason.
+  install(FILES packaging/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+          RENAME ${MISSION_PLANNER_DEB_PACKAGE})
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_PACKAGE_NAME ${MISSION_PLANNER_DEB_PACKAGE})
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SECTION games)
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  # The project has no mailing address; ".invalid" can never be one, so the
-  # field says who made it without inventing a person or an inbox.
-  set(CPACK_DEBIAN_PACKAGE_MAINTAINER
-      "mission_planner contributors <mission_planner@users.noreply.invalid>")
-  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-      "Korean console planner of the daily missions of November 7 to 20")
-  # The line below the summary.
-  set(CPACK_PACKAGE_DESCRIPTION
-      "Plans which of your level 200+ characters takes each of nine daily missions.")
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MISSION_PLANNER_MAINTAINER}")
+  # The summary, then the text apt show gives below it.
+  file(READ packaging/debian/description CPACK_DEBIAN_PACKAGE_DESCRIPTION)
+  # 1.1.0 was packaged as mission_planner: installing this package removes
+  # that one and takes over its files.
+  set(CPACK_DEBIAN_PACKAGE_CONFLICTS mission_planner)
+  set(CPACK_DEBIAN_PACKAGE_REPLACES mission_planner)
   # The libraries come from dpkg-shlibdeps. The program runs in ko_KR.UTF-8,
   # which localedef makes from the locales package's sources (locales-all
   # ships it made).

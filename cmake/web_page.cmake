@@ -34,8 +34,11 @@ add_custom_command(
   OUTPUT ${MISSION_PLANNER_PAGE_DIR}/mission_planner.html ${MISSION_PLANNER_PAGE_DIR}/site/index.html
   COMMAND ${NODE_EXECUTABLE} ${PROJECT_SOURCE_DIR}/web/build_page.mjs
           --module $<TARGET_FILE:mission_planner_web> --out-dir ${MISSION_PLANNER_PAGE_DIR}
-          --licence "utf8proc=${UTF8PROC_SOURCE_DIR}/LICENSE.md"
-  DEPENDS mission_planner_web ${MISSION_PLANNER_PAGE_SOURCES}
+          --licence "utf8proc (MIT)=${UTF8PROC_SOURCE_DIR}/LICENSE.md"
+          --licence "mission_planner (MIT)=${PROJECT_SOURCE_DIR}/LICENSE"
+          --licence "인코딩 추측의 표 (단어 목록에서 만든 것)=${PROJECT_SOURCE_DIR}/packaging/debian/copyright#src/text/name_model*"
+  DEPENDS mission_planner_web ${MISSION_PLANNER_PAGE_SOURCES} ${PROJECT_SOURCE_DIR}/LICENSE
+          ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/web
   COMMENT "Building the web page"
   VERBATIM)

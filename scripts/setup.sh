@@ -10,7 +10,7 @@
 #                     .deb's Depends
 #   setup.sh test     also everything the tests, benchmarks, fuzzing, the
 #                     web page's tests in headless Chromium and the release's
-#                     test need
+#                     test (lintian, mandoc, man-db) need
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +20,7 @@ web_packages=(emscripten node-acorn)
 # only a machine without them gets Debian's.
 command -v node >/dev/null || web_packages+=(nodejs)
 command -v npm >/dev/null || web_packages+=(npm)
-release_packages=(g++-mingw-w64-x86-64 dpkg-dev file gzip "${web_packages[@]}")
+release_packages=(g++-mingw-w64-x86-64 dpkg-dev file gzip python3 "${web_packages[@]}")
 case ${1:-} in
     '') ;;
     web) packages+=("${web_packages[@]}") ;;
@@ -28,7 +28,7 @@ case ${1:-} in
     test)
         packages+=("${release_packages[@]}" python3 libgtest-dev libgmock-dev googletest
                    libbenchmark-dev tmux time clang clang-tidy libclang-rt-14-dev wine64
-                   icoutils man-db groff-base faketime chromium fonts-nanum)
+                   icoutils man-db groff-base mandoc lintian faketime chromium fonts-nanum)
         ;;
     *)
         echo "사용법: setup.sh [web | release | test]  (알 수 없는 인수: $1)" >&2
@@ -85,8 +85,10 @@ fi
 if [[ ${#missing[@]} -gt 0 ]]; then
     echo "설치 중 / installing: ${missing[*]}" >&2
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -q >&2
-    apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
+    # Another apt or dpkg at work (an unattended upgrade, a second set-up) is
+    # waited for, up to five minutes, instead of failing at once on its lock.
+    apt-get -o DPkg::Lock::Timeout=300 update -q >&2
+    apt-get -o DPkg::Lock::Timeout=300 install -y -q --no-install-recommends "${missing[@]}" >&2
 fi
 if [[ $need_locale -eq 1 ]]; then
     echo "한국어 로케일을 만드는 중 / making the Korean locale: $locale_name" >&2

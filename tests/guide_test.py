@@ -33,9 +33,23 @@ def squeezed(text):
     return " ".join(text.split())
 
 
-def roff_text(line):
-    """A roff line as the reader sees it: fonts, escapes and macros gone."""
+def page_strings(lines):
+    """The strings a page defines (.ds), each as first defined: the English
+    page defines a word in Hangul first, then its romanization for an output
+    with no Hangul, and a browser shows the guide in Hangul."""
+    strings = {}
+    for line in lines:
+        match = re.fullmatch(r"(?:\.ie \S+ )?\.ds (\S+) ?(.*)", line)
+        if match:
+            strings.setdefault(match.group(1), match.group(2))
+    return strings
+
+
+def roff_text(line, strings):
+    """A roff line as the reader sees it: strings, fonts, escapes and macros
+    gone."""
     joined = False
+    line = re.sub(r"\\\*\[([^]]+)\]", lambda m: strings[m.group(1)], line)
     if line.startswith("."):
         macro, _, args = line[1:].partition(" ")
         words = re.findall(r'"([^"]*)"|(\S+)', args)
@@ -55,10 +69,10 @@ def roff_text(line):
     return line, joined
 
 
-def roff_join(lines):
+def roff_join(lines, strings):
     text = ""
     for line in lines:
-        part, joined = roff_text(line)
+        part, joined = roff_text(line, strings)
         text += part + ("" if joined else " ")
     return squeezed(text)
 
@@ -78,7 +92,8 @@ def page_entries(page, heading):
             current = None
         elif current is not None and not line.startswith('.\\"'):
             current.append(line)
-    return [(roff_join(entry[:1]), roff_join(entry[1:])) for entry in entries]
+    strings = page_strings(lines)
+    return [(roff_join(entry[:1], strings), roff_join(entry[1:], strings)) for entry in entries]
 
 
 def markdown_text(text):

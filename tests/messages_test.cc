@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "text/text_look.h"
 #include "text/unicode.h"
 
 namespace {
@@ -116,3 +117,20 @@ TEST(messages, outside_the_period_names_the_date_and_the_period) {
 }
 
 }  // namespace
+
+// At an 80-column terminal (Hangul two columns) a line of 80 or more wraps
+// in a Windows console, which moves to the next row once its last column
+// is written; the help and the hint a usage error ends with are kept under.
+TEST(messages, the_help_and_the_usage_hint_fit_an_80_column_terminal) {
+    const std::wstring hint = message(usage_error{usage_problem::unknown_option, "-x"}, posix);
+    for (const std::wstring_view text : {usage_text, std::wstring_view(hint)}) {
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find(L'\n', start);
+            if (end == std::wstring_view::npos) end = text.size();
+            const std::wstring_view line = text.substr(start, end - start);
+            EXPECT_LT(display_width(line), 80) << utf8_from_wide(line);
+            start = end + 1;
+        }
+    }
+}

@@ -1,12 +1,16 @@
-"""Runs scripts/release.sh into a temporary folder and checks the files it
-makes as a user meets them: the .deb (its fields, its files, the program
-unpacked and run, the manual pages rendered, the post-install step), the
-Windows zip (its files, the .exe run under Wine, its resources), the web
-page's single file (it needs nothing else) and its hosting folder's zip.
+"""Runs scripts/release.sh twice, each time from clean build folders, into a
+temporary folder and checks the files it makes as a user and Debian's tools
+meet them: the same bytes both times and the checksums listed; the .deb (its
+fields, its files, lintian, the program unpacked and run, the manual pages
+rendered by man in every locale and linted by mandoc, the post-install
+step), the Windows zip (its files, the notices, the .exe run under Wine, its
+resources), the web page's single file (it needs nothing else) and its
+hosting folder's zip, each with the notices of what is compiled in.
 
 Usage: release_test.py. Needs what `scripts/setup.sh test` installs.
 """
 import gzip
+import hashlib
 import html.parser
 import json
 import os
@@ -16,6 +20,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unicodedata
 import unittest
 import xml.etree.ElementTree as ET
@@ -31,10 +36,11 @@ DAY_HEADERS = [f"11월{7 + i}일 ({i + 1}일차)" for i in range(14)]
 ENV = dict(os.environ, WINEDEBUG="-all", LC_ALL="C.UTF-8")
 ENV.pop("DISPLAY", None)
 
-work = None  # the temporary folder, with the release in work/dist
+work = None  # the temporary folder, with the releases in work/dist and work/again
 deb = zip_path = None
 page_path = web_zip_path = None
 version = None  # from the packaged program's --version
+PACKAGE = "mission-planner"  # the Debian package; the program is mission_planner
 
 
 def run(args, **kwargs):
@@ -50,18 +56,26 @@ def checked(args, **kwargs):
     return result.stdout
 
 
+def release(name):
+    """The release made from build folders of its own: the paths of its files."""
+    env = dict(ENV, RELEASE_BUILD_DIR=str(work / name / "build"),
+               RELEASE_WIN_BUILD_DIR=str(work / name / "build-win"),
+               RELEASE_WEB_BUILD_DIR=str(work / name / "build-web"))
+    made = checked(["bash", SOURCE / "scripts" / "release.sh", work / name / "dist"], env=env,
+                   timeout=1500).decode().split()
+    return [Path(p) for p in made]
+
+
 def setUpModule():
     global work, deb, zip_path, page_path, web_zip_path, version
     work = Path(tempfile.mkdtemp(prefix="mission_planner-release-"))
-    env = dict(ENV, RELEASE_BUILD_DIR=str(work / "build"),
-               RELEASE_WIN_BUILD_DIR=str(work / "build-win"),
-               RELEASE_WEB_BUILD_DIR=str(work / "build-web"))
-    made = checked(["bash", SOURCE / "scripts" / "release.sh", work / "dist"], env=env,
-                   timeout=1500).decode().split()
-    deb = next(Path(p) for p in made if p.endswith(".deb"))
-    zip_path = next(Path(p) for p in made if p.endswith("-windows-x64.zip"))
-    page_path = next(Path(p) for p in made if p.endswith(".html"))
-    web_zip_path = next(Path(p) for p in made if p.endswith("-web.zip"))
+    made = release("first")
+    # A second time, in other folders: every byte must come out the same.
+    release("second")
+    deb = next(p for p in made if p.name.endswith(".deb"))
+    zip_path = next(p for p in made if p.name.endswith("-windows-x64.zip"))
+    page_path = next(p for p in made if p.name.endswith(".html"))
+    web_zip_path = next(p for p in made if p.name.endswith("-web.zip"))
     checked(["dpkg-deb", "-x", deb, work / "root"])
     out = checked([work / "root" / "usr" / "bin" / "mission_planner", "--version"]).decode()
     match = re.fullmatch(r"mission_planner (\d+)\.(\d+)\.(\d+)\n", out)
@@ -74,13 +88,58 @@ def tearDownModule():
         shutil.rmtree(work, ignore_errors=True)
 
 
+def dist_names():
+    return [f"{PACKAGE}_{version}_amd64.deb", f"mission_planner-{version}-windows-x64.zip",
+            f"mission_planner-{version}.html", f"mission_planner-{version}-web.zip"]
+
+
 class release_files(unittest.TestCase):
     def test_all_are_named_with_the_programs_version(self):
-        self.assertEqual(sorted(p.name for p in (work / "dist").iterdir()),
-                         sorted([f"mission_planner_{version}_amd64.deb",
-                                 f"mission_planner-{version}-windows-x64.zip",
-                                 f"mission_planner-{version}.html",
-                                 f"mission_planner-{version}-web.zip"]))
+        self.assertEqual(sorted(p.name for p in (work / "first" / "dist").iterdir()),
+                         sorted(dist_names() + ["SHA256SUMS"]))
+
+    def test_two_releases_of_one_commit_are_the_same_bytes(self):
+        first, second = work / "first" / "dist", work / "second" / "dist"
+        self.assertEqual(sorted(p.name for p in second.iterdir()),
+                         sorted(p.name for p in first.iterdir()))
+        differ = [p.name for p in sorted(first.iterdir())
+                  if p.read_bytes() != (second / p.name).read_bytes()]
+        self.assertEqual(differ, [])
+
+    def test_checksums_list_every_file(self):
+        dist = work / "first" / "dist"
+        lines = (dist / "SHA256SUMS").read_text(encoding="ascii").splitlines()
+        listed = dict(reversed(line.split("  ", 1)) for line in lines)
+        self.assertEqual(sorted(listed), sorted(dist_names()))
+        for name, digest in listed.items():
+            with self.subTest(file=name):
+                self.assertEqual(digest, hashlib.sha256((dist / name).read_bytes()).hexdigest())
+
+    def test_dated_by_the_last_commit(self):
+        """Every time stamp in the files is the last commit's, so none depends on when
+        the release is made."""
+        stamp = int(checked(["git", "-C", SOURCE, "log", "-1", "--format=%ct"]).decode())
+        listing = checked(["dpkg-deb", "--contents", deb], env=dict(ENV, TZ="UTC")).decode()
+        day_time = time.strftime("%Y-%m-%d %H:%M", time.gmtime(stamp))
+        for line in listing.splitlines():
+            self.assertIn(day_time, line)
+        local = time.gmtime(stamp)[:6]
+        for archive_path in [zip_path, web_zip_path]:
+            with zipfile.ZipFile(archive_path) as archive:
+                for entry in archive.infolist():
+                    with self.subTest(archive=archive_path.name, entry=entry.filename):
+                        # A zip holds two-second steps of local time, here UTC's.
+                        self.assertEqual(entry.date_time[:5], local[:5])
+
+    def test_readmes_name_the_files_and_the_package(self):
+        for readme in ["README.md", "README.en.md"]:
+            text = (SOURCE / readme).read_text(encoding="utf-8")
+            with self.subTest(readme=readme):
+                for name in dist_names() + ["SHA256SUMS"]:
+                    self.assertIn(name, text)
+                self.assertIn(f"sudo apt install ./{PACKAGE}_{version}_amd64.deb", text)
+                self.assertIn(f"sudo apt remove {PACKAGE}`", text)
+                self.assertNotRegex(text, r"apt (install|remove) \S*mission_planner")
 
 
 class debian_package(unittest.TestCase):
@@ -89,14 +148,44 @@ class debian_package(unittest.TestCase):
 
     def test_fields(self):
         arch = checked(["dpkg", "--print-architecture"]).decode().strip()
-        for name, expected in [("Package", "mission_planner"), ("Version", version),
-                               ("Architecture", arch), ("Section", "games")]:
+        for name, expected in [("Package", PACKAGE), ("Version", version),
+                               ("Architecture", arch), ("Section", "utils"),
+                               # 1.1.0's package, which this one removes and replaces.
+                               ("Conflicts", "mission_planner"), ("Replaces", "mission_planner")]:
             with self.subTest(field=name):
                 self.assertEqual(self.field(name), expected)
-        self.assertRegex(self.field("Maintainer"), r"^[^<>]+ <[^@\s<>]+@[^@\s<>]+>$")
+        # No address of the project's: one that can never deliver, not an invented one.
+        self.assertRegex(self.field("Maintainer"), r"^[^<>]+ <[^@\s<>]+@[^@\s<>]+\.invalid>$")
         summary, *more = self.field("Description").split("\n")
-        self.assertEqual(len(more), 1, "a summary and one more line")
-        self.assertTrue(more[0].startswith(" ") and more[0].strip() not in ("", summary))
+        self.assertGreaterEqual(more.count(" ."), 2, "fewer than three paragraphs")
+        for needed in ["--table", "--csv", "ko_KR.UTF-8", "man mission_planner"]:
+            self.assertIn(needed, " ".join(more))
+
+    def test_lintian_finds_nothing_but_what_is_overridden_with_its_reason(self):
+        result = run(["lintian", "--pedantic", "--display-info", "--tag-display-limit", "0",
+                      "--fail-on", "error,warning", deb], timeout=600)
+        out = result.stdout.decode() + result.stderr.decode()
+        tags = [line for line in out.splitlines() if re.match(r"[EWIPX]: ", line)]
+        self.assertEqual((result.returncode, tags), (0, []), out)
+        # Each override in the package says why, in the comment above it.
+        overrides = (work / "root" / "usr" / "share" / "lintian" / "overrides" /
+                     PACKAGE).read_text(encoding="utf-8").splitlines()
+        for i, line in enumerate(overrides):
+            if line.strip() and not line.startswith("#"):
+                with self.subTest(override=line):
+                    self.assertTrue(i > 0 and overrides[i - 1].startswith("# "), "no reason")
+
+    def test_program_is_hardened_and_carries_no_compiler_comment(self):
+        program = work / "root" / "usr" / "bin" / "mission_planner"
+        dynamic = checked(["readelf", "--dynamic", program]).decode()
+        segments = checked(["readelf", "--program-headers", program]).decode()
+        sections = checked(["readelf", "--section-headers", "--wide", program]).decode()
+        symbols = checked(["readelf", "--dyn-syms", "--wide", program]).decode()
+        self.assertRegex(dynamic, r"FLAGS_1\)\s+Flags: NOW PIE")  # bindnow, PIE
+        self.assertIn("GNU_RELRO", segments)
+        self.assertIn("__stack_chk_fail", symbols)  # the stack protector
+        self.assertRegex(symbols, r"__\w+_chk\b")  # fortified calls
+        self.assertNotIn(".comment", sections)
 
     def test_depends_names_the_libraries_and_the_locales(self):
         groups = [g.strip() for g in self.field("Depends").split(",")]
@@ -116,19 +205,62 @@ class debian_package(unittest.TestCase):
             self.assertEqual(owner, "root/root", line)
             if not mode.startswith("d"):
                 files[path] = mode
-        doc = "./usr/share/doc/mission_planner/"
+        doc = f"./usr/share/doc/{PACKAGE}/"
         self.assertEqual(files, {
             "./usr/bin/mission_planner": "-rwxr-xr-x",
             "./usr/share/man/man1/mission_planner.1.gz": "-rw-r--r--",
             "./usr/share/man/ko/man1/mission_planner.1.gz": "-rw-r--r--",
             doc + "README.md": "-rw-r--r--",
-            doc + "LICENSE": "-rw-r--r--",
+            doc + "README.en.md": "-rw-r--r--",
+            doc + "changelog.gz": "-rw-r--r--",
             doc + "copyright": "-rw-r--r--",
+            f"./usr/share/lintian/overrides/{PACKAGE}": "-rw-r--r--",
         })
-        licence = (SOURCE / "LICENSE").read_bytes()
-        self.assertEqual((work / "root" / doc / "copyright").read_bytes(), licence)
-        self.assertIn(b"MIT License", licence)
-        self.assertIn(b"mission_planner contributors", licence)
+        self.assertEqual((work / "root" / doc / "copyright").read_bytes(),
+                         (SOURCE / "packaging" / "debian" / "copyright").read_bytes())
+
+    def test_copyright_is_machine_readable_and_names_every_licence(self):
+        paragraphs = dep5_paragraphs((SOURCE / "packaging" / "debian" / "copyright")
+                                     .read_text(encoding="utf-8"))
+        header, *rest = paragraphs
+        self.assertEqual(header["Format"],
+                         "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+        standalone = {p["License"].split("\n")[0] for p in rest if "Files" not in p}
+        files = {p["Files"]: p for p in rest if "Files" in p}
+        for paragraph in rest:
+            self.assertTrue(set(paragraph) <= {"Files", "Copyright", "License", "Comment"},
+                            paragraph)
+        for pattern, paragraph in files.items():
+            with self.subTest(files=pattern):
+                self.assertIn("Copyright", paragraph)
+                synopsis, _, text = paragraph["License"].partition("\n")
+                for name in re.split(r",?\s+(?:or|and)\s+", synopsis):
+                    # A licence's text is given once, in a paragraph of its own or here.
+                    self.assertTrue(name in standalone or text.strip(), name)
+        self.assertEqual(files["*"]["License"], "Expat")
+        self.assertIn("build-deps/utf8proc-*", files)
+        # The encoding guess's tables, and every word list they are made from.
+        tables = files["src/text/name_model*"]
+        for package in ["hunspell-ko", "wfrench", "wngerman", "wspanish", "wportuguese",
+                        "witalian", "wpolish", "hunspell-el", "hunspell-ru"]:
+            self.assertIn(package + " ", tables["Comment"])
+        names_used = {n for p in files.values()
+                      for n in re.split(r",?\s+(?:or|and)\s+", p["License"].split("\n")[0])}
+        self.assertEqual(standalone - names_used, set(), "a licence no file has")
+
+    def test_changelog_tells_each_release_and_the_move_to_the_new_name(self):
+        packed = (work / "root" / "usr" / "share" / "doc" / PACKAGE / "changelog.gz").read_bytes()
+        self.assertEqual((packed[3] & 0x08, packed[4:8]), (0, b"\0\0\0\0"))  # gzip -n
+        changelog = work / "changelog"
+        changelog.write_bytes(gzip.decompress(packed))
+        entries = checked(["dpkg-parsechangelog", "-l", changelog, "--all", "--format", "rfc822"])
+        self.assertEqual(re.findall(r"^Version: (\S+)$", entries.decode(), re.M),
+                         [version, "1.1.0", "1.0"])
+        self.assertEqual(checked(["dpkg-parsechangelog", "-l", changelog, "-S", "Source"])
+                         .decode().strip(), PACKAGE)
+        newest = checked(["dpkg-parsechangelog", "-l", changelog, "-S", "Changes"]).decode()
+        for needed in ["mission_planner", f"apt install ./{PACKAGE}_{version}_amd64.deb"]:
+            self.assertIn(needed, " ".join(newest.split()))
 
     def test_unpacked_program_plans_a_roster(self):
         program = work / "root" / "usr" / "bin" / "mission_planner"
@@ -142,29 +274,69 @@ class debian_package(unittest.TestCase):
                 self.assertEqual((result.returncode, result.stderr), (0, b""))
                 self.assertEqual(result.stdout, expected)
 
-    def test_manual_pages_render_without_warnings(self):
+    def test_manual_pages_render_without_warnings_or_a_lost_word_in_every_locale(self):
+        """man renders each page without a warning, within 80 columns, and loses no
+        word: where Hangul cannot be shown (the C locale) the English page gives the
+        Korean words romanized, and the Korean page is the English one."""
         man = work / "root" / "usr" / "share" / "man"
-        for page, heading in [(man / "man1" / "mission_planner.1.gz", "OPTIONS"),
-                              (man / "ko" / "man1" / "mission_planner.1.gz", "옵션")]:
-            with self.subTest(page=page):
+        english = ["OPTIONS", "(Bowman)", "(Xenon)", "EDITING KEYS"]
+        romanized = english + ["gungsu (Bowman)", "jenon (Xenon)", "press any key to continue",
+                               "juryeo sseun ireum", "misyeon eopseum"]
+        in_hangul = english + ["궁수 (Bowman)", "제논 (Xenon)", "계속하려면 아무 키나 누르십시오",
+                               "줄여 쓴 이름:", "미션 없음"]
+        korean = ["옵션", "궁수, 도적, 해적, 전사, 법사, 제논", "편집 키"]
+        en, ko = man / "man1" / "mission_planner.1.gz", man / "ko" / "man1" / "mission_planner.1.gz"
+        for page, locale, expected in [(en, "C", romanized), (en, "C.UTF-8", in_hangul),
+                                       (en, "ko_KR.UTF-8", in_hangul), (ko, "C", romanized),
+                                       (ko, "C.UTF-8", korean), (ko, "ko_KR.UTF-8", korean)]:
+            with self.subTest(page=page.parent.parent.name, locale=locale):
                 packed = page.read_bytes()
                 # gzip -n: no file name, no time stamp.
                 self.assertEqual((packed[3] & 0x08, packed[4:8]), (0, b"\0\0\0\0"))
-                self.assertTrue(gzip.decompress(packed).startswith(b".\\\""))
-                result = run(["man", "--warnings", "-l", page], env=dict(ENV, MANWIDTH="80"))
+                self.assertTrue(gzip.decompress(packed).startswith(b".\\\" -*- coding: UTF-8 -*-"))
+                result = run(["man", "--warnings", "-l", page],
+                             env=dict(ENV, LC_ALL=locale, MANWIDTH="80"))
                 self.assertEqual((result.returncode, result.stderr.decode()), (0, ""))
-                text = result.stdout.decode()
-                self.assertIn(f"mission_planner {version}", text.splitlines()[-1])
-                self.assertIn(heading, text)
-                wide = [line for line in text.splitlines() if columns(line) > 80]
-                self.assertEqual(wide, [])
+                text = result.stdout.decode("utf-8")
+                lines = text.splitlines()
+                self.assertRegex(lines[-1], rf"mission_planner {re.escape(version)} +"
+                                            rf"{self.commit_day()} +MISSION_PLANNER\(1\)")
+                for needed in expected:
+                    self.assertIn(needed, " ".join(text.split()))
+                if locale == "C":
+                    self.assertTrue(text.isascii(), [line for line in lines if not line.isascii()])
+                self.assertEqual([line for line in lines if columns(line) > 80], [])
+
+    @staticmethod
+    def commit_day():
+        stamp = int(checked(["git", "-C", SOURCE, "log", "-1", "--format=%ct"]).decode())
+        return time.strftime("%Y-%m-%d", time.gmtime(stamp))
+
+    def test_manual_pages_lint_clean_with_mandoc(self):
+        man = work / "root" / "usr" / "share" / "man"
+        for page in [man / "man1" / "mission_planner.1.gz", man / "ko" / "man1" / "mission_planner.1.gz"]:
+            with self.subTest(page=page):
+                plain = work / "lint" / page.parent.parent.name / "mission_planner.1"
+                plain.parent.mkdir(parents=True, exist_ok=True)
+                plain.write_bytes(gzip.decompress(page.read_bytes()))
+                result = run(["mandoc", "-Tlint", "-W", "warning", plain])
+                self.assertEqual((result.returncode, result.stdout.decode() + result.stderr.decode()),
+                                 (0, ""))
+
+    def test_help_fits_an_80_column_terminal(self):
+        program = work / "root" / "usr" / "bin" / "mission_planner"
+        text = checked([program, "--help"]).decode()
+        self.assertIn("--by-character", text)
+        # The 80th column is left free: a Windows console wraps once it is written.
+        self.assertEqual([line for line in text.splitlines() if columns(line) >= 80], [])
 
     def test_man_shows_the_page_of_the_users_language(self):
         manpath = work / "root" / "usr" / "share" / "man"
-        for locale, heading in [("ko_KR.UTF-8", "옵션"), ("C.UTF-8", "OPTIONS")]:
-            with self.subTest(locale=locale):
+        for locale, options, heading in [("ko_KR.UTF-8", [], "옵션"), ("C.UTF-8", [], "OPTIONS"),
+                                         ("ko_KR.UTF-8", ["-L", "en"], "OPTIONS")]:
+            with self.subTest(locale=locale, options=options):
                 env = dict(ENV, LC_ALL=locale, MANPATH=str(manpath), MANWIDTH="80")
-                result = run(["man", "mission_planner"], env=env)
+                result = run(["man", *options, "mission_planner"], env=env)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertIn("\n" + heading + "\n", result.stdout.decode())
 
@@ -194,6 +366,26 @@ class debian_package(unittest.TestCase):
                     self.assertIn("한국어 로케일", out)
                 else:
                     self.assertEqual(out + result.stderr.decode(), "")
+
+
+def dep5_paragraphs(text):
+    """The paragraphs of a machine-readable Debian copyright file: {field: value},
+    a value's continuation lines joined to it with their one leading blank taken
+    off. A line that is neither a field nor a continuation fails."""
+    paragraphs = []
+    for block in re.split(r"\n(?:[ \t]*\n)+", text.strip("\n")):
+        fields, name = {}, None
+        for line in block.split("\n"):
+            match = re.fullmatch(r"([A-Za-z][A-Za-z0-9-]*):[ \t]*(.*)", line)
+            if match:
+                name = match.group(1)
+                assert name not in fields, f"{name} twice in: {block[:200]}"
+                fields[name] = match.group(2)
+            else:
+                assert name and line[:1] in (" ", "\t"), f"not a field: {line!r}"
+                fields[name] += "\n" + line[1:]
+        paragraphs.append(fields)
+    return paragraphs
 
 
 def columns(line):
@@ -244,14 +436,15 @@ class windows_zip(unittest.TestCase):
     def test_contents_at_the_top_with_unicode_names(self):
         self.assertEqual(sorted(e.filename for e in self.entries),
                          sorted(["mission_planner.exe", "사용법.txt", "이름목록-예시.txt",
-                                 "LICENSE.txt"]))
+                                 "LICENSE.txt", "THIRD-PARTY-NOTICES.txt"]))
         for entry in self.entries:
             if not entry.filename.isascii():
                 with self.subTest(name=entry.filename):
                     self.assertTrue(entry.flag_bits & 0x800, "name not marked as UTF-8")
 
     def test_texts_open_right_in_notepad(self):
-        for name, bom in [("사용법.txt", True), ("이름목록-예시.txt", True), ("LICENSE.txt", False)]:
+        for name, bom in [("사용법.txt", True), ("이름목록-예시.txt", True), ("LICENSE.txt", False),
+                          ("THIRD-PARTY-NOTICES.txt", True)]:
             with self.subTest(name=name):
                 data = (self.folder / name).read_bytes()
                 self.assertEqual(data.startswith(b"\xef\xbb\xbf"), bom)
@@ -263,6 +456,37 @@ class windows_zip(unittest.TestCase):
             self.assertIn(needed, usage)
         licence = (SOURCE / "LICENSE").read_bytes().replace(b"\n", b"\r\n")
         self.assertEqual((self.folder / "LICENSE.txt").read_bytes(), licence)
+
+    def test_notices_of_what_is_compiled_in(self):
+        """The notices as their authors give them, from the files of the versions
+        compiled in: utf8proc's, MinGW-w64's runtime and winpthreads', GCC's runtime
+        exception, and the word lists of the encoding guess's tables."""
+        notices = (self.folder / "THIRD-PARTY-NOTICES.txt").read_bytes().decode("utf-8-sig")
+        notices = notices.replace("\r\n", "\n")
+        self.assertIn(f"mission_planner {version}", notices)
+        utf8proc = next((SOURCE / "build-deps").glob("utf8proc-*/LICENSE.md"))
+        mingw = dep5_paragraphs(Path("/usr/share/doc/mingw-w64-x86-64-dev/copyright")
+                                .read_text(encoding="utf-8"))
+        project = dep5_paragraphs((SOURCE / "packaging" / "debian" / "copyright")
+                                  .read_text(encoding="utf-8"))
+        tables = next(p for p in project if p.get("Files") == "src/text/name_model*")
+        russian = next(p for p in project if p.get("License", "").startswith("custom-bsd-4"))
+
+        def as_written(field):  # a field's value as the file has it, blanks and all
+            return field.replace("\n", "\n ")
+
+        for name, text in [
+                ("utf8proc", utf8proc.read_text(encoding="utf-8").strip()),
+                ("the runtime", as_written(next(p for p in mingw if p.get("Files") == "*")
+                                           ["License"])),
+                ("winpthreads", as_written(next(
+                    p for p in mingw if p.get("Files") == "mingw-w64-libraries/winpthreads/*")
+                    ["Copyright"])),
+                ("the exception", "GCC RUNTIME LIBRARY EXCEPTION\n\nVersion 3.1, 31 March 2009"),
+                ("the word lists", as_written(tables["Comment"])),
+                ("the Russian list's licence", as_written(russian["License"]))]:
+            with self.subTest(notice=name):
+                self.assertIn(text, notices)
 
     def test_exe_is_small_static_and_without_debug_information(self):
         self.assertLess(self.exe.stat().st_size, 2 * 1024 * 1024)
@@ -398,6 +622,25 @@ class web_page(unittest.TestCase):
                 self.assertNotRegex(value, r"(?i)^(https?:)?//", "a request to the web")
                 # Nothing but the page itself, data inline, or a mail address.
                 self.assertRegex(value, r"(?i)^(#|data:|mailto:|$)", "a file beside the page")
+
+    def test_both_pages_carry_the_notices_of_what_is_compiled_in(self):
+        with zipfile.ZipFile(web_zip_path) as archive:
+            hosted = archive.read("index.html").decode("utf-8")
+        project = dep5_paragraphs((SOURCE / "packaging" / "debian" / "copyright")
+                                  .read_text(encoding="utf-8"))
+        tables = next(p for p in project if p.get("Files") == "src/text/name_model*")
+        utf8proc = next((SOURCE / "build-deps").glob("utf8proc-*/LICENSE.md"))
+        copyright_lines = [line for line in utf8proc.read_text(encoding="utf-8").splitlines()
+                           if "Copyright" in line]
+        for name, text in [("single file", page_path.read_text(encoding="utf-8")),
+                           ("hosting zip", hosted)]:
+            with self.subTest(page=name):
+                shown = html.unescape(text)
+                for needed in ["utf8proc", "emscripten", "musl", "libc++", "mission_planner (MIT)",
+                               "mission_planner contributors", "hunspell-ko 0.7.92",
+                               "Alexander I. Lebedev", *copyright_lines]:
+                    self.assertIn(needed, shown)
+                self.assertIn(tables["Comment"].replace("\n", "\n "), shown)
 
     def test_hosting_zip_has_the_page_manifest_worker_and_icons(self):
         with zipfile.ZipFile(web_zip_path) as archive:

@@ -115,7 +115,8 @@ function debianExtract(file, patterns) {
     if (!p) fail(file + ' has no Files: ' + pattern + ' paragraph');
     parts.push(p);
     const licence = field(p, 'License').split('\n')[0];
-    for (const name of licence.split(/\s+(?:or|and)\s+/)) {
+    // "A or B, and C": the comma only groups, as in Debian's format.
+    for (const name of licence.split(/,?\s+(?:or|and)\s+/)) {
       const base = name.replace(/\s+with\s+.*$/, '').trim();
       if (!wanted.includes(base)) wanted.push(base);
     }

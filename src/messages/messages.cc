@@ -30,6 +30,9 @@ const std::wstring_view csv_day_number_header = L"일차";
 const std::wstring_view csv_score_header = L"점수";
 const std::wstring_view csv_total_header = L"총점";
 
+// Each line fits an 80-column terminal with a column to spare (Hangul takes
+// two): a Windows console moves to the next row once its last column is
+// written, so a line of 80 would leave an empty row under it.
 const std::wstring_view usage_text =
     L"사용법: mission_planner [-h | --help | --version] [보기] [파일]\n"
     L"보기: --day D | --today | --table | --by-character | --csv | --advice\n"
@@ -37,10 +40,10 @@ const std::wstring_view usage_text =
     L"11월 7일부터 11월 20일까지 날마다 아홉 가지 미션을 어느 캐릭터가 맡을지 정하고,\n"
     L"그날의 점수와 누적 총점을 보여 준 뒤 아무 키나 누를 때까지 기다립니다.\n"
     L"\n"
-    L"직업군(궁수, 도적, 해적, 전사, 법사, 제논)이 나올 때마다 200레벨 이상 캐릭터의 이름을\n"
-    L"띄어 써서 입력하고, 직업군을 마치려면 0을 입력합니다(캐릭터가 없으면 바로 0).\n"
-    L"파일을 주면 입력하는 대신 그 파일에서 이름을 읽습니다. 파일은 UTF-8이나 UTF-16이고,\n"
-    L"Windows에서는 CP949(메모장의 ANSI)도 됩니다. '-'는 표준 입력입니다.\n"
+    L"직업군(궁수, 도적, 해적, 전사, 법사, 제논)이 나올 때마다 200레벨 이상 캐릭터의\n"
+    L"이름을 띄어 써서 입력하고, 직업군을 마치려면 0을 입력합니다(캐릭터가 없으면 0).\n"
+    L"파일을 주면 입력하는 대신 그 파일에서 이름을 읽습니다. 파일은 UTF-8이나\n"
+    L"UTF-16이고, Windows에서는 CP949(메모장의 ANSI)도 됩니다. '-'는 표준 입력입니다.\n"
     L"Windows에서는 이름 목록 파일을 mission_planner.exe에 끌어다 놓아도 됩니다.\n"
     L"\n"
     L"옵션:\n"
@@ -50,13 +53,14 @@ const std::wstring_view usage_text =
     L"보기(하나만 고릅니다; 없으면 14일 전체 보고서):\n"
     L"  --day D         11월 D일(7~20)의 블록 하나만, 총점은 그날까지의 누적\n"
     L"  --today         오늘 날짜의 블록(오늘이 11월 7일~20일일 때만)\n"
-    L"  --table         기간 전체를 한 화면의 표로: 미션마다 한 줄, 같은 계획인 날들이 한 칸\n"
+    L"  --table         기간 전체를 한 화면의 표로(미션마다 한 줄, 같은 계획인\n"
+    L"                  날들은 한 칸)\n"
     L"  --by-character  입력한 캐릭터마다 한 줄: 맡는 미션과 그 날들\n"
-    L"  --csv           계획을 표 계산 파일(CSV, UTF-8)로 표준 출력에 씁니다: > plan.csv\n"
+    L"  --csv           계획을 표 계산 파일(CSV, UTF-8)로 표준 출력에: > plan.csv\n"
     L"  --advice        직업군마다 캐릭터를 하나 더하면 오르는 총점, 안 쓰이는 캐릭터\n"
     L"\n"
-    L"끝 상태: 0 정상, 1 입력이나 출력의 오류(--today는 오늘이 기간 밖일 때도), 2 잘못된 "
-    L"명령줄\n";
+    L"끝 상태: 0 정상, 1 입력이나 출력의 오류(--today는 오늘이 기간 밖일 때도),\n"
+    L"         2 잘못된 명령줄\n";
 
 std::wstring version_text(std::string_view version) {
     return L"mission_planner " + wide_from_utf8(version);
@@ -64,9 +68,11 @@ std::wstring version_text(std::string_view version) {
 
 namespace {
 
+// The usage's first two lines, and where the rest is: as narrow as the help.
 constexpr std::wstring_view usage_hint =
-    L"사용법: mission_planner [-h | --help | --version] [--day D | --today | --table | "
-    L"--by-character | --csv | --advice] [파일]  (자세한 설명: mission_planner --help)";
+    L"사용법: mission_planner [-h | --help | --version] [보기] [파일]\n"
+    L"보기: --day D | --today | --table | --by-character | --csv | --advice\n"
+    L"자세한 설명: mission_planner --help";
 
 std::wstring_view read_as(text_encoding encoding) {
     switch (encoding) {
