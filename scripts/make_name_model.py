@@ -10,23 +10,18 @@ The counts come from word lists that Debian ships; install them first:
         wpolish wdanish wswedish wnorwegian hunspell-cs hunspell-hu hunspell-tr \
         hunspell-ro hunspell-el hunspell-ru
 
-  package       list                         licence (from its copyright file)
-  hunspell-ko   /usr/share/hunspell/ko.dic   MPL-1.1 or GPL-2+ or LGPL-2.1+
-  wfrench       /usr/share/dict/french       GPL-2+
-  wngerman      /usr/share/dict/ngerman      GPL-2+
-  wspanish      /usr/share/dict/spanish      GPL-2+
-  wportuguese   /usr/share/dict/portuguese   GPL-2+ or LGPL-2.1+ or MPL-1.1
-  witalian      /usr/share/dict/italian      GPL-3+
-  wpolish       /usr/share/dict/polish       GPL-2 or LGPL-2.1 or MPL-1.1 or Apache-2.0 or CC-BY-4.0
-  wdanish       /usr/share/dict/danish       GPL-2+
-  wswedish      /usr/share/dict/swedish      GPL-2+
-  wnorwegian    /usr/share/dict/bokmaal      GPL-2+
-  hunspell-cs   /usr/share/hunspell/cs_CZ.dic  GPL-2
-  hunspell-hu   /usr/share/hunspell/hu_HU.dic  GPL-3+ or LGPL-3+ or MPL-2.0+
-  hunspell-tr   /usr/share/hunspell/tr_TR.dic  MPL-2.0
-  hunspell-ro   /usr/share/hunspell/ro_RO.dic  GPL-2 or LGPL-2.1 or MPL-1.1
-  hunspell-el   /usr/share/hunspell/el_GR.dic  MPL-1.1 or GPL-2 or LGPL-2.1
-  hunspell-ru   /usr/share/hunspell/ru_RU.dic  BSD-style (Alexander I. Lebedev)
+  hunspell-ko   /usr/share/hunspell/ko.dic     Korean
+  wfrench, wngerman, wspanish, wportuguese, witalian, wpolish, wdanish,
+  wswedish, wnorwegian (/usr/share/dict/...), hunspell-cs, hunspell-hu,
+  hunspell-tr, hunspell-ro (/usr/share/hunspell/...)  Latin-script languages
+  hunspell-el   /usr/share/hunspell/el_GR.dic  Greek
+  hunspell-ru   /usr/share/hunspell/ru_RU.dic  Russian
+
+Each list's holders and licence (GPL-2, GPL-2+, GPL-3+, MPL, LGPL, CC-BY-SA,
+public domain and a BSD-style licence among them), as its package's own
+copyright file states them, are in packaging/debian/copyright under
+"Files: src/text/name_model*"; the Windows zip's and the page's notices carry
+the same.
 
 The tables hold counts turned into costs, not words. A word list tells how
 often a letter occurs among words rather than in running text, which is what
