@@ -10,7 +10,8 @@
 #                     .deb's Depends
 #   setup.sh test     also everything the tests, benchmarks, fuzzing, the
 #                     web page's tests in headless Chromium and the release's
-#                     test (lintian, mandoc, man-db) need
+#                     test (lintian, mandoc, man-db) need, and the word lists
+#                     the encoding guess's tables are regenerated from
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +21,9 @@ web_packages=(emscripten node-acorn)
 # only a machine without them gets Debian's.
 command -v node >/dev/null || web_packages+=(nodejs)
 command -v npm >/dev/null || web_packages+=(npm)
+# The word lists scripts/make_name_model.py and tests/text/make_guess_words.py read.
+word_lists=(hunspell-ko wfrench wngerman wspanish wportuguese witalian wpolish wdanish wswedish
+            wnorwegian hunspell-cs hunspell-hu hunspell-tr hunspell-ro hunspell-el hunspell-ru)
 release_packages=(g++-mingw-w64-x86-64 dpkg-dev file gzip python3 "${web_packages[@]}")
 case ${1:-} in
     '') ;;
@@ -28,7 +32,8 @@ case ${1:-} in
     test)
         packages+=("${release_packages[@]}" python3 libgtest-dev libgmock-dev googletest
                    libbenchmark-dev tmux time clang clang-tidy libclang-rt-14-dev wine64
-                   icoutils man-db groff-base mandoc lintian faketime chromium fonts-nanum)
+                   icoutils man-db groff-base mandoc lintian faketime chromium fonts-nanum
+                   "${word_lists[@]}")
         ;;
     *)
         echo "사용법: setup.sh [web | release | test]  (알 수 없는 인수: $1)" >&2

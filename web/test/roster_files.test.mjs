@@ -16,9 +16,15 @@ const text = rosterFileText(groups);
 const cp949 = (s) => execFileSync('python3', ['-c', 'import sys; sys.stdout.buffer.write(sys.stdin.read().encode("cp949"))'],
   { input: s });
 
-// bytes: the file; nativeBytes: the same roster as the Linux program reads it.
+// bytes: the file, which the Linux program reads too; note: what the page
+// says of it beside the plan.
+const readAsCp949 = /CP949로 읽었습니다/;
 const encodings = [
-  { name: 'CP949', bytes: () => cp949(text), nativeBytes: () => Buffer.from(text, 'utf8') },
+  { name: 'CP949', bytes: () => cp949(text), note: readAsCp949 },
+  // Its first name also reads whole as UTF-8 (JSâõ): the model tells.
+  { name: 'CP949 whose first name mixes Latin letters and Hangul',
+    bytes: () => cp949(rosterFileText([['JS창천', ...groups[0]], ...groups.slice(1)])), note: readAsCp949,
+    groups: [['JS창천', ...groups[0]], ...groups.slice(1)] },
   { name: 'UTF-16 LE with a mark', bytes: () => Buffer.from(`\ufeff${text}`, 'utf16le') },
   { name: 'UTF-16 LE without a mark', bytes: () => Buffer.from(text, 'utf16le') },
   { name: 'UTF-8 with a mark and CR-LF', bytes: () => Buffer.from(`\ufeff${text.replace(/\n/g, '\r\n')}`, 'utf8') },
@@ -44,11 +50,18 @@ async function withPage(fn) {
 for (const [index, e] of encodings.entries()) {
   test(`a ${e.name} roster file fills the fields and plans as the program does`, () => withPage(async (page) => {
     const bytes = e.bytes();
-    const rosterPath = writeRoster(dir, `enc-${index}.txt`, e.nativeBytes ? e.nativeBytes() : bytes);
+    const rosterPath = writeRoster(dir, `enc-${index}.txt`, bytes);
     await openRosterFile(page, '이름목록.txt', bytes);
-    assert.deepEqual((await fieldValues(page)).map(namesOf), groups, 'fields hold the Hangul names');
+    assert.deepEqual((await fieldValues(page)).map(namesOf), e.groups ?? groups, 'fields hold the Hangul names');
     const views = await assertSameAsNative(page, rosterPath, 7 + index);
     assert.equal(views.coreError, '');
+    const status = (await pageViews(page)).fileStatus;
+    if (e.note) {
+      assert.match(status, e.note, `#file-status: ${status}`);
+      assert.match(runNative([], rosterPath).stderr, e.note, 'the Linux program says so too');
+    } else {
+      assert.doesNotMatch(status, readAsCp949);
+    }
   }));
 }
 
