@@ -19,7 +19,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(import.meta.url);
 const { minify } = require(path.join(here, 'node_modules', 'terser'));
 
-const GZIP_BUDGET = 200 * 1024;
+// The name model's tables (the encoding guess) take about 50 KB of it.
+const GZIP_BUDGET = 240 * 1024;
 const DEBIAN_COPYRIGHT = '/usr/share/doc/emscripten/copyright';
 
 function fail(message) {
