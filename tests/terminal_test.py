@@ -650,9 +650,9 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
                 self.assert_waits_then_ends_on_a_key(term)
 
     def test_a_roster_pasted_into_a_pipe_to_the_terminal_shows_each_prompt_once(self):
-        # tee passes the prompts on a moment after they are written: the
-        # editor neither draws them itself nor lets the lines run into them.
-        # Each of the many lines is a chance for the two to cross.
+        # tee would pass the prompts on a moment after they are written: the
+        # editor draws them, and tee's copy comes only once the roster is
+        # complete. Each of the many lines is a chance for the two to cross.
         term = self.start(redirect="| tee /dev/null")
         term.wait_for_last_line("궁수:")
         names = [f"가{i}" for i in range(40)]
@@ -660,8 +660,7 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
         screen = term.wait_for_last_line(PAUSE)
         start = screen.index(model.PROMPT) + 1
         rows = [f"궁수: {name}" for name in names + ["0"]] + ["도적: 0 0 0 0 0"]
-        self.assertEqual(screen[start:start + len(rows) + 1],
-                         rows + ["해적: 전사: 법사: 제논: 11월7일 (1일차)"])
+        self.assertEqual(screen[start:start + len(rows) + 1], rows + [model.PROMPT])
         self.assert_waits_then_ends_on_a_key(term)
 
     def test_a_redrawn_line_keeps_the_prompts_a_pipe_brought(self):
@@ -695,19 +694,25 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
     def test_every_way_out_restores_the_terminal_under_sh(self):
         ways = [("SIGUSR1", 128 + signal.SIGUSR1), ("SIGALRM", 128 + signal.SIGALRM),
                 ("SIGUSR2", 128 + signal.SIGUSR2), ("SIGXCPU", None),
-                ("SIGPROF", 128 + signal.SIGPROF),
-                ("SIGPIPE", None)]
+                ("SIGPROF", 128 + signal.SIGPROF), ("SIGPIPE", 128 + signal.SIGPIPE),
+                ("a reader gone", None)]
         for how, status in ways:
             with self.subTest(how):
-                redirect = "| head -c 1 > /dev/null" if how == "SIGPIPE" else ""
+                gone = how == "a reader gone"
+                redirect = "| head -c 1 > /dev/null" if gone else ""
                 term = self.start(sh=True, redirect=redirect)
-                term.wait_for("the editor", lambda lines: any("궁수:" in l for l in lines)
-                              or how == "SIGPIPE")
+                term.wait_for("the editor", lambda lines: any("궁수:" in l for l in lines))
                 time.sleep(0.3)
-                if how == "SIGPIPE":
-                    # head has gone: the next prompts written end the planner.
-                    term.type_text("가 0")
+                if gone:
+                    # head goes once it has its byte, which comes when the
+                    # roster is complete: writing on ends the planner, at
+                    # the latest once the wait's key is pressed.
+                    term.type_text("가 0 0 0 0 0 0")
                     term.type("Enter")
+                    term.wait_for("the end or the wait", lambda lines: term.status.exists()
+                                  or (bool(lines) and lines[-1] == PAUSE))
+                    if not term.status.exists():
+                        term.type("a")
                 else:
                     term.type_text("가나")
                     term.wait_for_last_line("궁수: 가나")
