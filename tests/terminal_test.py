@@ -31,7 +31,7 @@ from look_cases import LOOK_CASES  # noqa: E402
 COMMAND = []  # the binary, behind its emulator if it has one
 WINDOWS = False
 KOREAN = "ko_KR.UTF-8"
-BOUND = 15.0  # seconds any single thing on screen may take to appear
+BOUND = float(os.environ.get("TERMINAL_TEST_BOUND", "15"))  # seconds any single thing on screen may take to appear
 
 
 def display_width(text):
@@ -722,6 +722,140 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
                     self.assertEqual(code, status)
                 self.assertEqual(term.before.read_text(), term.after.read_text())
                 self.assertFalse(any("200~" in line for line in term.screen()))
+
+
+# Keys that make signals in the user's mode, pasted inside a name.
+PASTED_SIGNAL_KEYS = [("Ctrl-C", "\x03"), ("Ctrl-Z", "\x1a"), ("Ctrl-\\", "\x1c")]
+
+# Pipes for stdout while the roster is typed: what the pipe is, the shell
+# for it ({out} a file for stdout's bytes, where there is one), how long
+# its reader may take to show what it has been given, and the lines it
+# shows once the roster is complete.
+TYPED = "가나 0\n다라 0 0 0 0 0\n"
+PIPES = [
+    ("a reader that sleeps first", "| (sleep 6; tee {out})", 6.5,
+     model.full_output(TYPED).split("\n")[:-1]),
+    ("tee", "| tee {out}", 0.5, model.full_output(TYPED).split("\n")[:-1]),
+    ("head -3", "| head -3", 0.5, model.full_output(TYPED).split("\n")[:3]),
+]
+
+
+class signals_pastes_and_pipes(unittest.TestCase):
+    """Keys that stand for signals, pastes told by their marks, and stdout
+    elsewhere than the terminal, decided from what it is."""
+    start = terminal_runs.start
+    enter = terminal_runs.enter
+    assert_report_matches = terminal_runs.assert_report_matches
+    assert_waits_then_ends_on_a_key = terminal_runs.assert_waits_then_ends_on_a_key
+    paste = line_editing.paste
+    planner_pid = line_editing.planner_pid
+    setUp = line_editing.setUp
+
+    def start_in_shell(self):
+        term = self.start(shell=True)
+        term.wait_for_last_line("READY>")
+        term.type_text(command_line())
+        term.type("Enter")
+        term.wait_for_last_line("궁수:")
+        return term
+
+    def send_in_parts(self, term, parts, gap=0.3):
+        """Bytes as a slow link brings them, `gap` seconds between parts."""
+        for i, part in enumerate(parts):
+            if i:
+                time.sleep(gap)
+            term.tmux("send-keys", "-t", "0", "-H", *[f"{b:02x}" for b in part.encode()])
+
+    def test_a_signal_key_in_a_paste_is_text_and_nothing_reaches_the_shell(self):
+        for what, byte in PASTED_SIGNAL_KEYS:
+            with self.subTest(what):
+                term = self.start_in_shell()
+                made = Path(term.dir.name) / "PWNED"
+                self.paste(term, f"활쟁이 신{byte}궁 0\ntouch {shlex.quote(str(made))}\n")
+                lines = self.enter(term, "0 0 0 0 0", PAUSE)
+                # The pasted control is dropped, as every pasted control is.
+                self.assert_report_matches(
+                    lines, f"활쟁이 신궁 0\ntouch {shlex.quote(str(made))}\n0 0 0 0 0\n")
+                term.type("a")
+                term.wait_for_last_line("READY>")
+                time.sleep(0.5)
+                self.assertFalse(made.exists(), "the paste ran in the shell")
+
+    def test_a_paste_that_comes_in_parts_is_read_to_its_end_mark(self):
+        # Three parts 300 ms apart, as over a slow link: the quiet between
+        # them is no end, the end mark is.
+        for where in ("at the final wait", "past the last 0"):
+            with self.subTest(where):
+                term = self.start_in_shell()
+                made = Path(term.dir.name) / "PWNED"
+                touch = f"touch {shlex.quote(str(made))}\r"
+                if where == "at the final wait":
+                    self.enter(term, "0 0 0 0 0 0", PAUSE)
+                    self.send_in_parts(term, ["\x1b[200~a\r", touch, touch + "\x1b[201~"])
+                else:
+                    self.send_in_parts(
+                        term, ["\x1b[200~0 0 0 0 0 0\r", touch, touch + "\x1b[201~"])
+                    lines = term.wait_for_last_line(PAUSE)
+                    self.assertTrue(any("쓰지 않았습니다" in line for line in lines), lines)
+                    time.sleep(1.0)  # the paste was no key: the wait goes on
+                    self.assertEqual(term.tmux("display", "-p", "-t", "0",
+                                               "#{pane_current_command}").strip(),
+                                     "mission_planner")
+                    term.type("a")
+                term.wait_for_last_line("READY>")
+                time.sleep(1.0)
+                self.assertFalse(made.exists(), "the paste's tail ran in the shell")
+
+    def test_a_pipe_shows_its_copy_after_the_typing_never_inside_it(self):
+        typed = TYPED.split("\n")
+        for what, pipe, settle, copy in PIPES:
+            with self.subTest(what):
+                out = Path(tempfile.mkdtemp()) / "stdout"
+                self.addCleanup(lambda d=out.parent: subprocess.run(["rm", "-rf", str(d)]))
+                term = self.start(redirect=pipe.format(out=shlex.quote(str(out))))
+                term.wait_for_last_line("궁수:")
+                self.enter(term, typed[0], "궁수: 도적:")
+                time.sleep(settle)  # a reader that shows its pipe has had its time
+                rows = [model.PROMPT, "궁수: " + typed[0], "궁수: 도적:"]
+                self.assertEqual(term.screen(), rows, "the prompts once, the typing whole")
+                term.type_text(typed[1])
+                term.type("Enter")
+                rows[-1] += " " + typed[1]
+                shown = [expand_tabs(line).rstrip() for line in copy]
+                lines = term.wait_for(f"{what}'s copy", lambda lines: all(
+                    line in lines[len(rows):] for line in shown))
+                self.assertEqual(lines[:len(rows)], rows)
+                if not term.status.exists() and any(line == PAUSE for line in lines):
+                    term.type("a")  # the wait, unless the reader went (head)
+                term.wait_for_exit()
+                self.assertEqual(term.before.read_text(), term.after.read_text())
+                if "{out}" in pipe:
+                    term.wait_for("the copy", lambda lines: out.exists()
+                                  and out.read_bytes() == model.full_output(TYPED).encode())
+
+    def test_stopped_and_continued_from_outside_the_line_goes_on_below_its_row(self):
+        # No shell between the stop and the continue: nothing else wrote.
+        for keys, after in (([], "가나다X"), (["Left", "Left"], "가X나다")):
+            with self.subTest(keys=keys):
+                term = self.start()
+                term.wait_for_last_line("궁수:")
+                term.type_text("가나다")
+                if keys:
+                    term.type(*keys)
+                time.sleep(0.3)
+                pid = self.planner_pid(term)
+                os.kill(pid, signal.SIGSTOP)
+                time.sleep(0.3)
+                os.kill(pid, signal.SIGCONT)
+                time.sleep(0.5)  # drawn again at once
+                self.assertEqual(term.screen()[-2:], ["궁수: 가나다"] * 2,
+                                 "drawn again on a row of its own, the old one left as it was")
+                term.type_text("X")  # the cursor is where it was
+                term.wait_for_last_line("궁수: " + after)
+                term.type("Enter")
+                lines = self.enter(term, "0 0 0 0 0 0", PAUSE)
+                self.assert_report_matches(lines, after + "\n0 0 0 0 0 0\n")
+                self.assert_waits_then_ends_on_a_key(term)
 
 
 LONG_NAMES = ("가나다라마바사아자차카타파하 궁수의아주긴이름하나 0 도적긴이름도적긴이름도적 0 해적 0 "
