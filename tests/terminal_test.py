@@ -652,7 +652,8 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
     def test_a_roster_pasted_into_a_pipe_to_the_terminal_shows_each_prompt_once(self):
         # tee would pass the prompts on a moment after they are written: the
         # editor draws them, and tee's copy comes only once the roster is
-        # complete. Each of the many lines is a chance for the two to cross.
+        # complete, after the wait's message. Each of the many lines is a
+        # chance for the two to cross.
         term = self.start(redirect="| tee /dev/null")
         term.wait_for_last_line("궁수:")
         names = [f"가{i}" for i in range(40)]
@@ -660,7 +661,7 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
         screen = term.wait_for_last_line(PAUSE)
         start = screen.index(model.PROMPT) + 1
         rows = [f"궁수: {name}" for name in names + ["0"]] + ["도적: 0 0 0 0 0"]
-        self.assertEqual(screen[start:start + len(rows) + 1], rows + [model.PROMPT])
+        self.assertEqual(screen[start:start + len(rows) + 2], rows + [PAUSE, model.PROMPT])
         self.assert_waits_then_ends_on_a_key(term)
 
     def test_a_redrawn_line_keeps_the_prompts_a_pipe_brought(self):
@@ -687,9 +688,14 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
         self.assertIn(model.PROMPT, term.screen())
         self.enter(term, "가나 0", "궁수: 도적:")
         self.assertIn("궁수: 가나 0", term.screen())
-        lines = self.enter(term, "0 0 0 0 0", PAUSE)
-        self.assertIn("11월20일 (14일차)", lines)
-        self.assert_waits_then_ends_on_a_key(term)
+        # The wait's message comes first: grep's line follows it, never inside it.
+        lines = self.enter(term, "0 0 0 0 0", "11월20일 (14일차)")
+        self.assertEqual(lines[-2], PAUSE)
+        time.sleep(1.0)  # the point: nothing may end the wait by itself
+        self.assertFalse(term.status.exists(), "the final wait did not wait")
+        term.type("a")
+        self.assertEqual(term.wait_for_exit(), 0)
+        self.assertEqual(term.before.read_text(), term.after.read_text())
 
     def test_every_way_out_restores_the_terminal_under_sh(self):
         ways = [("SIGUSR1", 128 + signal.SIGUSR1), ("SIGALRM", 128 + signal.SIGALRM),
@@ -820,10 +826,10 @@ class signals_pastes_and_pipes(unittest.TestCase):
                 self.assertEqual(term.screen(), rows, "the prompts once, the typing whole")
                 term.type_text(typed[1])
                 term.type("Enter")
+                # The wait's message below the typing, then the reader's copy.
                 rows[-1] += " " + typed[1]
-                shown = [expand_tabs(line).rstrip() for line in copy]
-                lines = term.wait_for(f"{what}'s copy", lambda lines: all(
-                    line in lines[len(rows):] for line in shown))
+                rows += [PAUSE] + [expand_tabs(line).rstrip() for line in copy]
+                lines = term.wait_for(f"{what}'s copy", lambda lines: len(lines) >= len(rows))
                 self.assertEqual(lines[:len(rows)], rows)
                 if not term.status.exists() and any(line == PAUSE for line in lines):
                     term.type("a")  # the wait, unless the reader went (head)

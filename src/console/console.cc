@@ -198,6 +198,7 @@ void console::end_prompts() {
     if (prompts_target_ != &out()) *prompts_target_ << std::endl;
     prompts_target_->flush();
     if (source_ == roster_source::typed) terminal_->end_typing();
+    if (terminal_ != nullptr && waits_) terminal_->show_wait_ahead(pause_message);
     if (!hold_.release()) prompts_target_->setstate(std::ios::badbit);
 }
 

@@ -70,12 +70,21 @@ struct terminal::state {
     std::string typed;          // read from the terminal, not yet taken by the editor
     std::wstring entered;       // the line entered, not yet taken by roster entry
     std::wstring prompted;      // what the prompts' stream wrote since the last line ended
+    bool at_row_start = true;   // nothing drawn on the row the cursor is on
+    bool wait_shown = false;    // show_wait_ahead showed the wait's message
 
     ~state() {
         if (draw_fd > STDERR_FILENO) ::close(draw_fd);
     }
 
     void echo(const std::string& bytes) const { write_fd(draw_fd, bytes.data(), bytes.size()); }
+
+    // The wait's message where nothing else shows it, on a row of its own
+    // after what was drawn; `ends_row`: the row ended after it too.
+    void show(std::wstring_view message, bool ends_row) {
+        echo((at_row_start ? "" : "\r\n") + utf8_from_wide(message) + (ends_row ? "\r\n" : ""));
+        at_row_start = ends_row;
+    }
 
     // One line through the editor, after the prompts. The editor's mode
     // stays from the first line to the end of roster entry, so keys that
@@ -95,7 +104,9 @@ struct terminal::state {
             echo(lines);
         }
         const line_env env{draw_fd, editor.get(), &typed, before_ending};
-        switch (edit_line(env, u32_from_wide(row), shown)) {
+        const line_end end = edit_line(env, u32_from_wide(row), shown);
+        at_row_start = end == line_end::entered || end == line_end::not_text;
+        switch (end) {
             case line_end::entered:
                 prompted.clear();
                 entered = wide_from_u32(editor->text()) + L'\n';
@@ -167,18 +178,23 @@ bool terminal::unused_input() const {
     return !blank(s.entered) || holds_text(s.typed);
 }
 
+void terminal::show_wait_ahead(std::wstring_view message) {
+    state& s = *state_;
+    if (s.output != output_to::pipe || s.wait_shown) return;
+    s.show(message, /*ends_row=*/true);
+    s.wait_shown = true;
+}
+
 void terminal::wait_for_key(std::wstring_view message) {
     end_typing();
     state& s = *state_;
     if (!terminal_modes::set_mode(mode::key)) return;
-    // With the prompts' stream elsewhere, nothing else shows the message
-    // where the key is pressed. A pipe's reader may show it too (| tee), at
-    // any moment: on a pipe the message has rows of its own, so the
-    // reader's rows, before or after, never run into it.
-    const std::string text = utf8_from_wide(message);
-    if (s.output == output_to::file) s.echo(text);
-    if (s.output == output_to::pipe) s.echo("\r\n" + text + "\r\n");
-    wait_for_key_press(s.draw_fd, "\r\n" + text, s.before_ending);
+    // Nothing else shows the message where the key is pressed, with the
+    // prompts' stream elsewhere: a file's wait has it last; a pipe's showed
+    // it ahead of the reader's copy.
+    if (s.output == output_to::file) s.show(message, /*ends_row=*/false);
+    if (s.output == output_to::pipe) show_wait_ahead(message);
+    wait_for_key_press(s.draw_fd, "\r\n" + utf8_from_wide(message), s.before_ending);
     if (s.output == output_to::file) s.echo("\r\n");
     terminal_modes::set_mode(mode::normal);
 }

@@ -123,6 +123,10 @@ void terminal::end_typing() {
 
 bool terminal::unused_input() const { return state_->unused_input; }
 
+// The wait shows its message on the console itself, which only the
+// program writes to.
+void terminal::show_wait_ahead(std::wstring_view) {}
+
 void terminal::wait_for_key(std::wstring_view message) {
     const HANDLE in = state_->input;
     // With stdout redirected, the console still shows the message.

@@ -56,6 +56,13 @@ public:
     // that roster entry did not take.
     bool unused_input() const;
 
+    // Before the output that follows roster entry, where the final wait
+    // will show `message`: with the prompts' stream a pipe, the terminal
+    // shows it now, on a row of its own, so that what the pipe's reader
+    // shows (| tee) comes below it, never inside it; the reader may show
+    // it again. Elsewhere it waits for wait_for_key.
+    void show_wait_ahead(std::wstring_view message);
+
     // Waits for one new key press: keys typed before the call do not count,
     // nor does what comes with the key (the rest of a paste). `message` is
     // the wait's message, which standard output has written: the terminal
