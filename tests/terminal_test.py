@@ -11,13 +11,18 @@ not a Windows console's, so there the layout is not checked, and Ctrl-C and
 Ctrl-Z reach Wine as Unix signals rather than as console keys, so those
 cases are left to the native build.
 """
-import re
+import fcntl
 import os
+import pty
+import re
+import select
 import shlex
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unicodedata
 import unittest
@@ -862,6 +867,93 @@ class signals_pastes_and_pipes(unittest.TestCase):
                 lines = self.enter(term, "0 0 0 0 0 0", PAUSE)
                 self.assert_report_matches(lines, after + "\n0 0 0 0 0 0\n")
                 self.assert_waits_then_ends_on_a_key(term)
+
+
+class pty_run:
+    """The planner on a pseudo-terminal of this test's own, with stdout a
+    pipe the test reads and never shows, as | grep would: a terminal that
+    answers a cursor-position query late (as over ssh), or never."""
+
+    def __init__(self, answer_after):
+        self.answer_after = answer_after  # seconds, or None: never
+        self.shown = b""  # all written to the terminal
+        self.out = b""    # all written to stdout
+        self.queries = 0
+        self.answers = []  # when each answer is due
+        read_end, write_end = os.pipe()
+        self.pid, self.master = pty.fork()
+        if self.pid == 0:  # the child: stdout to the pipe, a window of 80 columns
+            os.close(read_end)
+            os.dup2(write_end, 1)
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+            env = dict(os.environ, LANG=KOREAN, LC_ALL=KOREAN, TERM="xterm")
+            os.execvpe(COMMAND[0], COMMAND, env)
+        os.close(write_end)
+        self.stdout = read_end
+        self.status = None
+
+    def pump(self, what, predicate):
+        deadline = time.monotonic() + BOUND
+        while not predicate():
+            if time.monotonic() > deadline:
+                raise AssertionError(f"timed out waiting for {what}; the terminal got:\n" +
+                                     self.shown.decode(errors="replace"))
+            now = time.monotonic()
+            while self.answers and self.answers[0] <= now:
+                self.answers.pop(0)
+                os.write(self.master, b"\x1b[2;7R")
+            ready, _, _ = select.select([self.master, self.stdout], [], [], 0.05)
+            for fd in ready:
+                try:
+                    data = os.read(fd, 65536)
+                except OSError:  # the terminal's other end has gone
+                    data = b""
+                if fd == self.master:
+                    self.shown += data
+                    asked = self.shown.count(b"\x1b[6n")
+                    if self.answer_after is not None:
+                        self.answers += [now + self.answer_after] * (asked - self.queries)
+                    self.queries = asked
+                else:
+                    self.out += data
+            if self.status is None:
+                pid, status = os.waitpid(self.pid, os.WNOHANG)
+                if pid:
+                    self.status = os.waitstatus_to_exitcode(status)
+
+    def type(self, text, then):
+        os.write(self.master, text.encode())
+        self.pump(repr(then), lambda: then.encode() in self.shown)
+
+    def close(self):
+        if self.status is None:
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+        os.close(self.master)
+        os.close(self.stdout)
+
+
+class slow_terminals(unittest.TestCase):
+    def setUp(self):
+        if WINDOWS:
+            self.skipTest("the line editor of a POSIX terminal")
+
+    def test_prompts_show_on_a_terminal_that_answers_late_or_never(self):
+        typed = "가나 0\r다라 0 0 0 0 0\r"
+        for answer_after in (0.4, None):
+            with self.subTest(answer_after=answer_after):
+                run = pty_run(answer_after)
+                self.addCleanup(run.close)
+                run.pump("the first prompt", lambda: "궁수: ".encode() in run.shown)
+                self.assertEqual(run.shown.decode().count(model.PROMPT), 1)
+                run.type(typed[:5], "도적: ")  # the editor draws the prompts itself
+                run.type(typed[5:], PAUSE)
+                os.write(run.master, b"a")
+                run.pump("the end", lambda: run.status is not None)
+                self.assertEqual(run.status, 0)
+                self.assertEqual(run.queries, 0, "the terminal was asked where its cursor is")
+                run.pump("stdout's end", lambda: run.out.endswith(PAUSE.encode() + b" \n"))
+                self.assertEqual(run.out, model.full_output(typed.replace("\r", "\n")).encode())
 
 
 LONG_NAMES = ("가나다라마바사아자차카타파하 궁수의아주긴이름하나 0 도적긴이름도적긴이름도적 0 해적 0 "
