@@ -131,7 +131,7 @@ std::optional<file_error::problem> console::open_roster(const std::string& path)
 }
 
 std::unique_ptr<encoding_output_buf> console::make_writer(stream s, bool at_terminal,
-                                                         output_hold* hold) {
+                                                          output_hold* hold) {
     const int fd = state_->fd_of(s);
     encoding_output_buf::byte_writer write = [fd](const char* d, std::size_t n) {
         return write_fd(fd, d, n);
@@ -193,8 +193,7 @@ bool console::output_is_terminal() const { return roles_.out == stream_kind::ter
 
 int console::output_columns() const {
     struct winsize size {};
-    if (output_is_terminal() && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
-        size.ws_col > 0)
+    if (output_is_terminal() && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
         return size.ws_col;
     return default_columns;
 }

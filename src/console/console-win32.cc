@@ -174,7 +174,7 @@ std::optional<file_error::problem> console::open_roster(const std::string& path)
 }
 
 std::unique_ptr<encoding_output_buf> console::make_writer(stream s, bool at_terminal,
-                                                         output_hold* hold) {
+                                                          output_hold* hold) {
     state& st = *state_;
     const HANDLE h = st.handle_of(s);
     // The console edits its own line.
@@ -188,8 +188,7 @@ std::unique_ptr<encoding_output_buf> console::make_writer(stream s, bool at_term
     encoding_options options{/*crlf=*/true};
     // Code page 949 has syllables but no jamo.
     options.compose = st.redirected_encoder == &st.cp949;
-    return std::make_unique<encoding_output_buf>(std::move(write), *st.redirected_encoder,
-                                                 options);
+    return std::make_unique<encoding_output_buf>(std::move(write), *st.redirected_encoder, options);
 }
 
 // MinGW's C++ library has no named locales.

@@ -135,8 +135,8 @@ private:
         stream_kind in = stream_kind::other;
         stream_kind out = stream_kind::other;
         stream_kind err = stream_kind::other;
-        bool typed = false;                 // the roster is typed at the terminal on stdin
-        stream prompts_to = stream::out;    // err with --csv
+        bool typed = false;               // the roster is typed at the terminal on stdin
+        stream prompts_to = stream::out;  // err with --csv
         stream_kind prompts_kind = stream_kind::other;
         // Typed, with the prompts' stream elsewhere than that terminal: the
         // terminal draws the prompts, and the stream holds what it writes
@@ -189,8 +189,7 @@ private:
     std::optional<file_error::problem> open_roster(const std::string& path);
     // A writer to `s` (out or err), encoding as the platform writes to
     // what it is (`at_terminal`), through `hold` unless that is null.
-    std::unique_ptr<encoding_output_buf> make_writer(stream s, bool at_terminal,
-                                                     output_hold* hold);
+    std::unique_ptr<encoding_output_buf> make_writer(stream s, bool at_terminal, output_hold* hold);
     // The Korean conventions for the streams; none when the system lacks
     // them (std::bad_alloc when it has them and memory ran out).
     static std::optional<std::locale> korean_locale();

@@ -74,7 +74,8 @@ void wait_for_key_press(int draw_fd, std::string_view again,
         }
         // The start of a paste's mark, or a key (Esc): the rest of a mark
         // comes with it, so quiet decides it is a key.
-        if (arrived.size() < paste_start.size() && paste_start.substr(0, arrived.size()) == arrived) {
+        if (arrived.size() < paste_start.size() &&
+            paste_start.substr(0, arrived.size()) == arrived) {
             const input_wait w = wait_for_input(STDIN_FILENO, quiet_milliseconds);
             if (w == input_wait::quiet) break;
             if (w == input_wait::ready && !read_more(arrived)) break;

@@ -184,8 +184,7 @@ std::string line_display::draw(const std::u32string& text, std::size_t cursor_in
     return out;
 }
 
-std::string line_display::leave(const std::u32string& text, std::size_t cursor_index,
-                                int columns) {
+std::string line_display::leave(const std::u32string& text, std::size_t cursor_index, int columns) {
     std::string out;
     if (!plain_) {
         // The rows below the cursor as drawn, and as rewrapped to `columns`:

@@ -513,30 +513,35 @@ TEST_P(line_editor_signal_keys, end_the_feed_only_where_typed) {
 }
 
 const line_editor::signal_keys usual_keys{0x03, 0x1c, 0x1a};
+const line_editor::signal_keys ctrl_x_interrupts{0x18, -1, -1};
+const line_editor::signal_keys no_keys{};
 const auto editing = line_editor::result::editing;
+
+using pieces = std::vector<std::string>;
+const auto interrupted = line_editor::result::interrupted;
 
 INSTANTIATE_TEST_SUITE_P(
     keys, line_editor_signal_keys,
-    ::testing::Values(
-        signal_case{"a typed Ctrl-C", usual_keys, {"ab\x03" "cd"}, "ab",
-                    line_editor::result::interrupted, "cd", false},
-        signal_case{"a typed Ctrl-backslash", usual_keys, {"\x1c"}, "", line_editor::result::quit,
-                    "", false},
-        signal_case{"a typed Ctrl-Z", usual_keys, {"a\x1a"}, "a", line_editor::result::suspended,
-                    "", false},
-        signal_case{"pasted, each is text and dropped as controls are", usual_keys,
-                    {"\x1b[200~a\x03" "b\x1a" "c\x1c" "d\x1b[201~"}, "abcd", editing, "", false},
-        signal_case{"a paste cut anywhere, the typed key after it", usual_keys,
-                    {"\x1b[20", "0~a", "\x03" "b\x1b", "[201", "~\x03"}, "ab",
-                    line_editor::result::interrupted, "", false},
-        signal_case{"a paste not ended yet", usual_keys, {"\x1b[200~a\x03"}, "a", editing, "",
-                    true},
-        signal_case{"an Enter in a paste leaves the paste going on", usual_keys,
-                    {"\x1b[200~a\rb"}, "a", entered, "b", true},
-        signal_case{"the user's own keys (stty intr ^X)", {0x18, -1, -1}, {"a\x03" "b\x18"}, "ab",
-                    line_editor::result::interrupted, "", false},
-        signal_case{"no signals of keys (stty -isig)", {}, {"a\x03\x1a\x1c" "b"}, "ab", editing,
-                    "", false}),
+    ::testing::Values(signal_case{"a typed Ctrl-C", usual_keys, pieces{"ab\003cd"}, "ab",
+                                  interrupted, "cd", false},
+                      signal_case{"a typed Ctrl-backslash", usual_keys, pieces{"\034"}, "",
+                                  line_editor::result::quit, "", false},
+                      signal_case{"a typed Ctrl-Z", usual_keys, pieces{"a\032"}, "a",
+                                  line_editor::result::suspended, "", false},
+                      signal_case{"pasted, each is text and dropped as controls are", usual_keys,
+                                  pieces{"\033[200~a\003b\032c\034d\033[201~"}, "abcd", editing, "",
+                                  false},
+                      signal_case{"a paste cut anywhere, the typed key after it", usual_keys,
+                                  pieces{"\033[20", "0~a", "\003b\033", "[201", "~\003"}, "ab",
+                                  interrupted, "", false},
+                      signal_case{"a paste not ended yet", usual_keys, pieces{"\033[200~a\003"},
+                                  "a", editing, "", true},
+                      signal_case{"an Enter in a paste leaves the paste going on", usual_keys,
+                                  pieces{"\033[200~a\rb"}, "a", entered, "b", true},
+                      signal_case{"the user's own keys (stty intr ^X)", ctrl_x_interrupts,
+                                  pieces{"a\003b\030"}, "ab", interrupted, "", false},
+                      signal_case{"no signals of keys (stty -isig)", no_keys,
+                                  pieces{"a\003\032\034b"}, "ab", editing, "", false}),
     [](const ::testing::TestParamInfo<signal_case>& info) { return test_name(info.param.what); });
 
 // A resize the terminal may or may not rewrap its rows for: drawn for a

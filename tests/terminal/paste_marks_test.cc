@@ -43,7 +43,8 @@ TEST(paste_marks, are_followed_the_same_wherever_reads_cut_them) {
         SCOPED_TRACE(c.what);
         for (std::size_t i = 0; i <= c.bytes.size(); ++i)
             for (std::size_t j = i; j <= c.bytes.size(); ++j)
-                ASSERT_EQ(in_paste_after(c.bytes, {i, j}), c.in_paste) << "cut at " << i << ", " << j;
+                ASSERT_EQ(in_paste_after(c.bytes, {i, j}), c.in_paste)
+                    << "cut at " << i << ", " << j;
     }
 }
 
