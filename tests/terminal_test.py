@@ -624,7 +624,9 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
         lines = self.enter(term, "0 0 0 0 0 0", PAUSE)
         self.assert_report_matches(lines, typed + "\n0 0 0 0 0 0\n")
 
-    def final_wait_paste(self, count):
+    def final_wait_paste(self, count, marked):
+        """`marked`: bracketed, as the wait asks; otherwise as a terminal that
+        ignores the request pastes, read away by the quiet-time rule."""
         term = self.start(shell=True)
         leaked = Path(term.dir.name) / "leaked"
         term.wait_for_last_line("READY>")
@@ -632,16 +634,19 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
         term.type("Enter")
         term.wait_for_last_line("궁수:")
         self.enter(term, "0 0 0 0 0 0", PAUSE)
-        self.paste(term, "a\n" + f"echo leaked >> {shlex.quote(str(leaked))}\n" * count)
+        path = Path(term.dir.name) / "paste.txt"
+        path.write_text("a\n" + f"echo leaked >> {shlex.quote(str(leaked))}\n" * count)
+        term.tmux("load-buffer", str(path))
+        term.tmux("paste-buffer", *(["-p"] if marked else []), "-t", "0")
         term.wait_for_last_line("READY>")
         time.sleep(1.5)
         self.assertFalse(leaked.exists(), f"{count} pasted lines reached the shell")
 
     def test_a_1000_line_paste_at_the_final_wait_leaves_nothing_for_the_shell(self):
-        self.final_wait_paste(1000)
+        self.final_wait_paste(1000, marked=False)
 
     def test_a_10000_line_paste_at_the_final_wait_leaves_nothing_for_the_shell(self):
-        self.final_wait_paste(10000)
+        self.final_wait_paste(10000, marked=True)
 
     def test_piped_stdout_keeps_the_prompts_on_the_screen(self):
         for pipe in ("| cat", "| tee /dev/null"):
