@@ -64,9 +64,10 @@ def roff_text(line, strings):
     if line.endswith("\\c"):
         line, joined = line[:-2], True
     for escape, text in ROFF_ESCAPES.items():
-        line = line.replace(escape, text)
+        # A backslash the page prints (\e) is no escape left unknown.
+        line = line.replace(escape, "\0" if text == "\\" else text)
     assert "\\" not in line, f"an escape this test does not know: {line}"
-    return line, joined
+    return line.replace("\0", "\\"), joined
 
 
 def roff_join(lines, strings):

@@ -11,13 +11,18 @@ not a Windows console's, so there the layout is not checked, and Ctrl-C and
 Ctrl-Z reach Wine as Unix signals rather than as console keys, so those
 cases are left to the native build.
 """
-import re
+import fcntl
 import os
+import pty
+import re
+import select
 import shlex
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unicodedata
 import unittest
@@ -31,7 +36,7 @@ from look_cases import LOOK_CASES  # noqa: E402
 COMMAND = []  # the binary, behind its emulator if it has one
 WINDOWS = False
 KOREAN = "ko_KR.UTF-8"
-BOUND = 15.0  # seconds any single thing on screen may take to appear
+BOUND = float(os.environ.get("TERMINAL_TEST_BOUND", "15"))  # seconds any single thing on screen may take to appear
 
 
 def display_width(text):
@@ -642,7 +647,9 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
         lines = self.enter(term, "0 0 0 0 0 0", PAUSE)
         self.assert_report_matches(lines, typed + "\n0 0 0 0 0 0\n")
 
-    def final_wait_paste(self, count):
+    def final_wait_paste(self, count, marked):
+        """`marked`: bracketed, as the wait asks; otherwise as a terminal that
+        ignores the request pastes, read away by the quiet-time rule."""
         term = self.start(shell=True)
         leaked = Path(term.dir.name) / "leaked"
         term.wait_for_last_line("READY>")
@@ -650,16 +657,19 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
         term.type("Enter")
         term.wait_for_last_line("궁수:")
         self.enter(term, "0 0 0 0 0 0", PAUSE)
-        self.paste(term, "a\n" + f"echo leaked >> {shlex.quote(str(leaked))}\n" * count)
+        path = Path(term.dir.name) / "paste.txt"
+        path.write_text("a\n" + f"echo leaked >> {shlex.quote(str(leaked))}\n" * count)
+        term.tmux("load-buffer", str(path))
+        term.tmux("paste-buffer", *(["-p"] if marked else []), "-t", "0")
         term.wait_for_last_line("READY>")
         time.sleep(1.5)
         self.assertFalse(leaked.exists(), f"{count} pasted lines reached the shell")
 
     def test_a_1000_line_paste_at_the_final_wait_leaves_nothing_for_the_shell(self):
-        self.final_wait_paste(1000)
+        self.final_wait_paste(1000, marked=False)
 
     def test_a_10000_line_paste_at_the_final_wait_leaves_nothing_for_the_shell(self):
-        self.final_wait_paste(10000)
+        self.final_wait_paste(10000, marked=True)
 
     def test_piped_stdout_keeps_the_prompts_on_the_screen(self):
         for pipe in ("| cat", "| tee /dev/null"):
@@ -673,9 +683,10 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
                 self.assert_waits_then_ends_on_a_key(term)
 
     def test_a_roster_pasted_into_a_pipe_to_the_terminal_shows_each_prompt_once(self):
-        # tee passes the prompts on a moment after they are written: the
-        # editor neither draws them itself nor lets the lines run into them.
-        # Each of the many lines is a chance for the two to cross.
+        # tee would pass the prompts on a moment after they are written: the
+        # editor draws them, and tee's copy comes only once the roster is
+        # complete, after the wait's message. Each of the many lines is a
+        # chance for the two to cross.
         term = self.start(redirect="| tee /dev/null")
         term.wait_for_last_line("궁수:")
         names = [f"가{i}" for i in range(40)]
@@ -683,8 +694,7 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
         screen = term.wait_for_last_line(PAUSE)
         start = screen.index(model.PROMPT) + 1
         rows = [f"궁수: {name}" for name in names + ["0"]] + ["도적: 0 0 0 0 0"]
-        self.assertEqual(screen[start:start + len(rows) + 1],
-                         rows + ["해적: 전사: 법사: 제논: 11월7일 (1일차)"])
+        self.assertEqual(screen[start:start + len(rows) + 2], rows + [PAUSE, model.PROMPT])
         self.assert_waits_then_ends_on_a_key(term)
 
     def test_a_redrawn_line_keeps_the_prompts_a_pipe_brought(self):
@@ -711,26 +721,37 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
         self.assertIn(model.PROMPT, term.screen())
         self.enter(term, "가나 0", "궁수: 도적:")
         self.assertIn("궁수: 가나 0", term.screen())
-        lines = self.enter(term, "0 0 0 0 0", PAUSE)
-        self.assertIn("11월20일 (14일차)", lines)
-        self.assert_waits_then_ends_on_a_key(term)
+        # The wait's message comes first: grep's line follows it, never inside it.
+        lines = self.enter(term, "0 0 0 0 0", "11월20일 (14일차)")
+        self.assertEqual(lines[-2], PAUSE)
+        time.sleep(1.0)  # the point: nothing may end the wait by itself
+        self.assertFalse(term.status.exists(), "the final wait did not wait")
+        term.type("a")
+        self.assertEqual(term.wait_for_exit(), 0)
+        self.assertEqual(term.before.read_text(), term.after.read_text())
 
     def test_every_way_out_restores_the_terminal_under_sh(self):
         ways = [("SIGUSR1", 128 + signal.SIGUSR1), ("SIGALRM", 128 + signal.SIGALRM),
                 ("SIGUSR2", 128 + signal.SIGUSR2), ("SIGXCPU", None),
-                ("SIGPROF", 128 + signal.SIGPROF),
-                ("SIGPIPE", None)]
+                ("SIGPROF", 128 + signal.SIGPROF), ("SIGPIPE", 128 + signal.SIGPIPE),
+                ("a reader gone", None)]
         for how, status in ways:
             with self.subTest(how):
-                redirect = "| head -c 1 > /dev/null" if how == "SIGPIPE" else ""
+                gone = how == "a reader gone"
+                redirect = "| head -c 1 > /dev/null" if gone else ""
                 term = self.start(sh=True, redirect=redirect)
-                term.wait_for("the editor", lambda lines: any("궁수:" in l for l in lines)
-                              or how == "SIGPIPE")
+                term.wait_for("the editor", lambda lines: any("궁수:" in l for l in lines))
                 time.sleep(0.3)
-                if how == "SIGPIPE":
-                    # head has gone: the next prompts written end the planner.
-                    term.type_text("가 0")
+                if gone:
+                    # head goes once it has its byte, which comes when the
+                    # roster is complete: writing on ends the planner, at
+                    # the latest once the wait's key is pressed.
+                    term.type_text("가 0 0 0 0 0 0")
                     term.type("Enter")
+                    term.wait_for("the end or the wait", lambda lines: term.status.exists()
+                                  or (bool(lines) and lines[-1] == PAUSE))
+                    if not term.status.exists():
+                        term.type("a")
                 else:
                     term.type_text("가나")
                     term.wait_for_last_line("궁수: 가나")
@@ -740,6 +761,227 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
                     self.assertEqual(code, status)
                 self.assertEqual(term.before.read_text(), term.after.read_text())
                 self.assertFalse(any("200~" in line for line in term.screen()))
+
+
+# Keys that make signals in the user's mode, pasted inside a name.
+PASTED_SIGNAL_KEYS = [("Ctrl-C", "\x03"), ("Ctrl-Z", "\x1a"), ("Ctrl-\\", "\x1c")]
+
+# Pipes for stdout while the roster is typed: what the pipe is, the shell
+# for it ({out} a file for stdout's bytes, where there is one), how long
+# its reader may take to show what it has been given, and the lines it
+# shows once the roster is complete.
+TYPED = "가나 0\n다라 0 0 0 0 0\n"
+PIPES = [
+    ("a reader that sleeps first", "| (sleep 6; tee {out})", 6.5,
+     model.full_output(TYPED).split("\n")[:-1]),
+    ("tee", "| tee {out}", 0.5, model.full_output(TYPED).split("\n")[:-1]),
+    ("head -3", "| head -3", 0.5, model.full_output(TYPED).split("\n")[:3]),
+]
+
+
+class signals_pastes_and_pipes(unittest.TestCase):
+    """Keys that stand for signals, pastes told by their marks, and stdout
+    elsewhere than the terminal, decided from what it is."""
+    start = terminal_runs.start
+    enter = terminal_runs.enter
+    assert_report_matches = terminal_runs.assert_report_matches
+    assert_waits_then_ends_on_a_key = terminal_runs.assert_waits_then_ends_on_a_key
+    paste = line_editing.paste
+    planner_pid = line_editing.planner_pid
+    setUp = line_editing.setUp
+
+    def start_in_shell(self):
+        term = self.start(shell=True)
+        term.wait_for_last_line("READY>")
+        term.type_text(command_line())
+        term.type("Enter")
+        term.wait_for_last_line("궁수:")
+        return term
+
+    def send_in_parts(self, term, parts, gap=0.3):
+        """Bytes as a slow link brings them, `gap` seconds between parts."""
+        for i, part in enumerate(parts):
+            if i:
+                time.sleep(gap)
+            term.tmux("send-keys", "-t", "0", "-H", *[f"{b:02x}" for b in part.encode()])
+
+    def test_a_signal_key_in_a_paste_is_text_and_nothing_reaches_the_shell(self):
+        for what, byte in PASTED_SIGNAL_KEYS:
+            with self.subTest(what):
+                term = self.start_in_shell()
+                made = Path(term.dir.name) / "PWNED"
+                self.paste(term, f"활쟁이 신{byte}궁 0\ntouch {shlex.quote(str(made))}\n")
+                lines = self.enter(term, "0 0 0 0 0", PAUSE)
+                # The pasted control is dropped, as every pasted control is.
+                self.assert_report_matches(
+                    lines, f"활쟁이 신궁 0\ntouch {shlex.quote(str(made))}\n0 0 0 0 0\n")
+                term.type("a")
+                term.wait_for_last_line("READY>")
+                time.sleep(0.5)
+                self.assertFalse(made.exists(), "the paste ran in the shell")
+
+    def test_a_paste_that_comes_in_parts_is_read_to_its_end_mark(self):
+        # Three parts 300 ms apart, as over a slow link: the quiet between
+        # them is no end, the end mark is.
+        for where in ("at the final wait", "past the last 0"):
+            with self.subTest(where):
+                term = self.start_in_shell()
+                made = Path(term.dir.name) / "PWNED"
+                touch = f"touch {shlex.quote(str(made))}\r"
+                if where == "at the final wait":
+                    self.enter(term, "0 0 0 0 0 0", PAUSE)
+                    self.send_in_parts(term, ["\x1b[200~a\r", touch, touch + "\x1b[201~"])
+                else:
+                    self.send_in_parts(
+                        term, ["\x1b[200~0 0 0 0 0 0\r", touch, touch + "\x1b[201~"])
+                    lines = term.wait_for_last_line(PAUSE)
+                    self.assertTrue(any("쓰지 않았습니다" in line for line in lines), lines)
+                    time.sleep(1.0)  # the paste was no key: the wait goes on
+                    self.assertEqual(term.tmux("display", "-p", "-t", "0",
+                                               "#{pane_current_command}").strip(),
+                                     "mission_planner")
+                    term.type("a")
+                term.wait_for_last_line("READY>")
+                time.sleep(1.0)
+                self.assertFalse(made.exists(), "the paste's tail ran in the shell")
+
+    def test_a_pipe_shows_its_copy_after_the_typing_never_inside_it(self):
+        typed = TYPED.split("\n")
+        for what, pipe, settle, copy in PIPES:
+            with self.subTest(what):
+                out = Path(tempfile.mkdtemp()) / "stdout"
+                self.addCleanup(lambda d=out.parent: subprocess.run(["rm", "-rf", str(d)]))
+                term = self.start(redirect=pipe.format(out=shlex.quote(str(out))))
+                term.wait_for_last_line("궁수:")
+                self.enter(term, typed[0], "궁수: 도적:")
+                time.sleep(settle)  # a reader that shows its pipe has had its time
+                rows = [model.PROMPT, "궁수: " + typed[0], "궁수: 도적:"]
+                self.assertEqual(term.screen(), rows, "the prompts once, the typing whole")
+                term.type_text(typed[1])
+                term.type("Enter")
+                # The wait's message below the typing, then the reader's copy.
+                rows[-1] += " " + typed[1]
+                rows += [PAUSE] + [expand_tabs(line).rstrip() for line in copy]
+                lines = term.wait_for(f"{what}'s copy", lambda lines: len(lines) >= len(rows))
+                self.assertEqual(lines[:len(rows)], rows)
+                if not term.status.exists() and any(line == PAUSE for line in lines):
+                    term.type("a")  # the wait, unless the reader went (head)
+                term.wait_for_exit()
+                self.assertEqual(term.before.read_text(), term.after.read_text())
+                if "{out}" in pipe:
+                    term.wait_for("the copy", lambda lines: out.exists()
+                                  and out.read_bytes() == model.full_output(TYPED).encode())
+
+    def test_stopped_and_continued_from_outside_the_line_goes_on_below_its_row(self):
+        # No shell between the stop and the continue: nothing else wrote.
+        for keys, after in (([], "가나다X"), (["Left", "Left"], "가X나다")):
+            with self.subTest(keys=keys):
+                term = self.start()
+                term.wait_for_last_line("궁수:")
+                term.type_text("가나다")
+                if keys:
+                    term.type(*keys)
+                time.sleep(0.3)
+                pid = self.planner_pid(term)
+                os.kill(pid, signal.SIGSTOP)
+                time.sleep(0.3)
+                os.kill(pid, signal.SIGCONT)
+                time.sleep(0.5)  # drawn again at once
+                self.assertEqual(term.screen()[-2:], ["궁수: 가나다"] * 2,
+                                 "drawn again on a row of its own, the old one left as it was")
+                term.type_text("X")  # the cursor is where it was
+                term.wait_for_last_line("궁수: " + after)
+                term.type("Enter")
+                lines = self.enter(term, "0 0 0 0 0 0", PAUSE)
+                self.assert_report_matches(lines, after + "\n0 0 0 0 0 0\n")
+                self.assert_waits_then_ends_on_a_key(term)
+
+
+class pty_run:
+    """The planner on a pseudo-terminal of this test's own, with stdout a
+    pipe the test reads and never shows, as | grep would: a terminal that
+    answers a cursor-position query late (as over ssh), or never."""
+
+    def __init__(self, answer_after):
+        self.answer_after = answer_after  # seconds, or None: never
+        self.shown = b""  # all written to the terminal
+        self.out = b""    # all written to stdout
+        self.queries = 0
+        self.answers = []  # when each answer is due
+        read_end, write_end = os.pipe()
+        self.pid, self.master = pty.fork()
+        if self.pid == 0:  # the child: stdout to the pipe, a window of 80 columns
+            os.close(read_end)
+            os.dup2(write_end, 1)
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+            env = dict(os.environ, LANG=KOREAN, LC_ALL=KOREAN, TERM="xterm")
+            os.execvpe(COMMAND[0], COMMAND, env)
+        os.close(write_end)
+        self.stdout = read_end
+        self.status = None
+
+    def pump(self, what, predicate):
+        deadline = time.monotonic() + BOUND
+        while not predicate():
+            if time.monotonic() > deadline:
+                raise AssertionError(f"timed out waiting for {what}; the terminal got:\n" +
+                                     self.shown.decode(errors="replace"))
+            now = time.monotonic()
+            while self.answers and self.answers[0] <= now:
+                self.answers.pop(0)
+                os.write(self.master, b"\x1b[2;7R")
+            ready, _, _ = select.select([self.master, self.stdout], [], [], 0.05)
+            for fd in ready:
+                try:
+                    data = os.read(fd, 65536)
+                except OSError:  # the terminal's other end has gone
+                    data = b""
+                if fd == self.master:
+                    self.shown += data
+                    asked = self.shown.count(b"\x1b[6n")
+                    if self.answer_after is not None:
+                        self.answers += [now + self.answer_after] * (asked - self.queries)
+                    self.queries = asked
+                else:
+                    self.out += data
+            if self.status is None:
+                pid, status = os.waitpid(self.pid, os.WNOHANG)
+                if pid:
+                    self.status = os.waitstatus_to_exitcode(status)
+
+    def type(self, text, then):
+        os.write(self.master, text.encode())
+        self.pump(repr(then), lambda: then.encode() in self.shown)
+
+    def close(self):
+        if self.status is None:
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+        os.close(self.master)
+        os.close(self.stdout)
+
+
+class slow_terminals(unittest.TestCase):
+    def setUp(self):
+        if WINDOWS:
+            self.skipTest("the line editor of a POSIX terminal")
+
+    def test_prompts_show_on_a_terminal_that_answers_late_or_never(self):
+        typed = "가나 0\r다라 0 0 0 0 0\r"
+        for answer_after in (0.4, None):
+            with self.subTest(answer_after=answer_after):
+                run = pty_run(answer_after)
+                self.addCleanup(run.close)
+                run.pump("the first prompt", lambda: "궁수: ".encode() in run.shown)
+                self.assertEqual(run.shown.decode().count(model.PROMPT), 1)
+                run.type(typed[:5], "도적: ")  # the editor draws the prompts itself
+                run.type(typed[5:], PAUSE)
+                os.write(run.master, b"a")
+                run.pump("the end", lambda: run.status is not None)
+                self.assertEqual(run.status, 0)
+                self.assertEqual(run.queries, 0, "the terminal was asked where its cursor is")
+                run.pump("stdout's end", lambda: run.out.endswith(PAUSE.encode() + b" \n"))
+                self.assertEqual(run.out, model.full_output(typed.replace("\r", "\n")).encode())
 
 
 LONG_NAMES = ("가나다라마바사아자차카타파하 궁수의아주긴이름하나 0 도적긴이름도적긴이름도적 0 해적 0 "

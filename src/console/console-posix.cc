@@ -17,6 +17,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "console/console.h"
 #include "platform/fd_io-posix.h"
@@ -129,16 +130,17 @@ std::optional<file_error::problem> console::open_roster(const std::string& path)
     return std::nullopt;
 }
 
-std::unique_ptr<encoding_output_buf> console::make_writer(stream s, std::wstring* current_line) {
+std::unique_ptr<encoding_output_buf> console::make_writer(stream s, bool at_terminal,
+                                                          output_hold* hold) {
     const int fd = state_->fd_of(s);
-    // At a terminal a name's control characters are shown, not obeyed, and
-    // the line editor draws after what the current row shows; elsewhere
-    // the terminal shows none of it itself, line breaks included.
-    const bool at_terminal = kind_of(s) == stream_kind::terminal;
+    encoding_output_buf::byte_writer write = [fd](const char* d, std::size_t n) {
+        return write_fd(fd, d, n);
+    };
+    if (hold != nullptr) write = hold->holding(std::move(write));
+    // At a terminal a name's control characters are shown, not obeyed.
     return std::make_unique<encoding_output_buf>(
-        [fd](const char* d, std::size_t n) { return write_fd(fd, d, n); }, state_->utf8,
-        encoding_options{/*crlf=*/false, /*visible_controls=*/at_terminal, current_line,
-                         /*keep_line_breaks=*/!at_terminal});
+        std::move(write), state_->utf8,
+        encoding_options{/*crlf=*/false, /*visible_controls=*/at_terminal});
 }
 
 std::optional<std::locale> console::korean_locale() {
@@ -187,12 +189,11 @@ bool console::write_bytes(std::string_view bytes) {
     return write_fd(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
-bool console::output_is_terminal() const { return ::isatty(STDOUT_FILENO) != 0; }
+bool console::output_is_terminal() const { return roles_.out == stream_kind::terminal; }
 
 int console::output_columns() const {
     struct winsize size {};
-    if (::isatty(STDOUT_FILENO) != 0 && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
-        size.ws_col > 0)
+    if (output_is_terminal() && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
         return size.ws_col;
     return default_columns;
 }

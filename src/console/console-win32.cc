@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/console.h"
 #include "terminal/terminal.h"
@@ -109,7 +110,6 @@ struct console::state {
         GetConsoleOutputCP() == CP_UTF8
             ? static_cast<const encoding_output_buf::codecvt_type*>(&utf8)
             : &cp949;
-    const bool stdout_is_console = is_console(GetStdHandle(STD_OUTPUT_HANDLE));
     HANDLE roster_file = INVALID_HANDLE_VALUE;  // owned
 
     ~state() {
@@ -173,24 +173,22 @@ std::optional<file_error::problem> console::open_roster(const std::string& path)
     return std::nullopt;
 }
 
-std::unique_ptr<encoding_output_buf> console::make_writer(stream s, std::wstring* current_line) {
+std::unique_ptr<encoding_output_buf> console::make_writer(stream s, bool at_terminal,
+                                                          output_hold* hold) {
     state& st = *state_;
     const HANDLE h = st.handle_of(s);
-    // The console edits its own line: what the prompts showed is not kept.
-    if (is_console(h))
+    // The console edits its own line.
+    if (at_terminal)
         return std::make_unique<encoding_output_buf>(
             [h](const char* d, std::size_t n) { return write_console(h, d, n); }, st.utf16le);
+    encoding_output_buf::byte_writer write = [h](const char* d, std::size_t n) {
+        return write_all(h, d, n);
+    };
+    if (hold != nullptr) write = hold->holding(std::move(write));
     encoding_options options{/*crlf=*/true};
-    // Redirected, they would never reach the console the user types at.
-    if (current_line != nullptr) {
-        options.current_line = current_line;
-        options.keep_line_breaks = true;
-    }
     // Code page 949 has syllables but no jamo.
     options.compose = st.redirected_encoder == &st.cp949;
-    return std::make_unique<encoding_output_buf>(
-        [h](const char* d, std::size_t n) { return write_all(h, d, n); }, *st.redirected_encoder,
-        options);
+    return std::make_unique<encoding_output_buf>(std::move(write), *st.redirected_encoder, options);
 }
 
 // MinGW's C++ library has no named locales.
@@ -260,7 +258,7 @@ platform_facts console::platform() const { return {platform_facts::family::windo
 
 bool console::can_show(std::wstring_view text) const {
     const state& s = *state_;
-    if (s.stdout_is_console) return true;
+    if (output_is_terminal()) return true;
     // As written: composed for code page 949.
     return can_encode(*s.redirected_encoder,
                       s.redirected_encoder == &s.cp949 ? composed(text) : std::wstring(text));
@@ -271,11 +269,11 @@ bool console::write_bytes(std::string_view bytes) {
     return write_all(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), bytes.size());
 }
 
-bool console::output_is_terminal() const { return state_->stdout_is_console; }
+bool console::output_is_terminal() const { return roles_.out == stream_kind::terminal; }
 
 int console::output_columns() const {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (!state_->stdout_is_console ||
+    if (!output_is_terminal() ||
         GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info) == 0)
         return default_columns;
     // A line as wide as the window moves the console's cursor to the next

@@ -3,21 +3,54 @@
 // subprocess-posix.cc and subprocess-win32.cc do for its subprocess.cc.
 #include "console/console.h"
 
+#include <string>
+#include <utility>
+
 #include "core/read_roster.h"
 #include "messages/messages.h"
 #include "terminal/terminal.h"
 #include "text/decoding_input_buf.h"
 #include "text/encoding_output_buf.h"
 
+console::stream_roles console::decide_roles(const command_line& command) const {
+    stream_roles r;
+    r.in = kind_of(stream::in);
+    r.out = kind_of(stream::out);
+    r.err = kind_of(stream::err);
+    r.typed = r.in == stream_kind::terminal && !command.roster_file &&
+              command.what == command_line::action::plan;
+    r.prompts_to = prompts_on_stderr(command) ? stream::err : stream::out;
+    r.prompts_kind = r.prompts_to == stream::err ? r.err : r.out;
+    // Typed with the prompts going elsewhere (> file, | tee, | grep): the
+    // prompts are drawn where the user types, and their stream's copy
+    // waits for the roster to be complete, so the two never cross.
+    r.terminal_draws_prompts = r.typed && r.prompts_kind != stream_kind::terminal;
+    return r;
+}
+
+console::stream_kind console::kind(stream s) const {
+    switch (s) {
+        case stream::in:
+            return roles_.in;
+        case stream::out:
+            return roles_.out;
+        case stream::err:
+            return roles_.err;
+        case stream::roster_file:
+            break;
+    }
+    return kind_of(s);
+}
+
 void console::set_up(const command_line& command) {
-    const bool on_stderr = prompts_on_stderr(command);
-    prompts_kind_ = kind_of(on_stderr ? stream::err : stream::out);
-    // Only where the roster is typed does the terminal need what the
-    // prompts' stream wrote.
-    const bool typing = kind_of(stream::in) == stream_kind::terminal && !command.roster_file;
+    roles_ = decide_roles(command);
+    const auto hold_for = [this](stream s) {
+        return roles_.terminal_draws_prompts && roles_.prompts_to == s ? &hold_ : nullptr;
+    };
     // The outputs first: help, version and errors show whatever fails after.
-    use_output(make_writer(stream::out, typing && !on_stderr ? &shown_ : nullptr),
-               make_writer(stream::err, typing && on_stderr ? &shown_ : nullptr));
+    use_output(
+        make_writer(stream::out, roles_.out == stream_kind::terminal, hold_for(stream::out)),
+        make_writer(stream::err, roles_.err == stream_kind::terminal, hold_for(stream::err)));
 
     const std::optional<std::locale> korean = korean_locale();
     if (!korean) {
@@ -37,21 +70,23 @@ void console::set_up(const command_line& command) {
     // The terminal at standard input also when the roster is a file: the
     // final wait reads its key there.
     open_terminal();
-    if (source_ != roster_source::file && terminal_ != nullptr) source_ = roster_source::typed;
+    if (roles_.typed && terminal_ != nullptr) source_ = roster_source::typed;
     choose_prompts(command);
 
     const stream roster = source_ == roster_source::file ? stream::roster_file : stream::in;
-    roster_on_disk_ = source_ != roster_source::typed && kind_of(roster) == stream_kind::disk_file;
+    roster_on_disk_ = source_ != roster_source::typed && kind(roster) == stream_kind::disk_file;
     if (source_ == roster_source::typed && terminal_->gives_characters()) {
-        terminal* const term = terminal_.get();
-        std::wstring* const shown = &shown_;
-        use_input(
-            std::make_unique<decoding_input_buf>(
-                decoding_input_buf::char_reader([term, shown](wchar_t* buffer, std::size_t size) {
-                    return term->read(buffer, size, *shown);
-                }),
-                rules_for_characters(), prompts_),
-            *korean);
+        // Each read takes the prompts written since the last: they go to
+        // their stream, and to the terminal as the line's prompt.
+        use_input(std::make_unique<decoding_input_buf>(
+                      decoding_input_buf::char_reader([this](wchar_t* buffer, std::size_t size) {
+                          const std::wstring prompt = std::move(prompt_);
+                          prompt_.clear();
+                          *prompts_target_ << prompt << std::flush;
+                          return terminal_->read(buffer, size, prompt);
+                      }),
+                      rules_for_characters()),
+                  *korean);
     } else {
         use_input(
             std::make_unique<decoding_input_buf>(decoding_input_buf::byte_reader(bytes_of(roster)),
@@ -61,10 +96,17 @@ void console::set_up(const command_line& command) {
 }
 
 void console::open_terminal() {
+    if (roles_.in != stream_kind::terminal) return;
     terminal::output_to output = terminal::output_to::file;
-    if (prompts_kind_ == stream_kind::terminal) output = terminal::output_to::terminal;
-    if (prompts_kind_ == stream_kind::pipe) output = terminal::output_to::pipe;
-    terminal_ = terminal::at_standard_input(output);
+    if (roles_.prompts_kind == stream_kind::terminal) output = terminal::output_to::terminal;
+    if (roles_.prompts_kind == stream_kind::pipe) output = terminal::output_to::pipe;
+    // A key that ends the program (Ctrl-C) leaves the prompts' stream as
+    // it would have been without the hold.
+    terminal_ = terminal::at_standard_input(output, [this] {
+        out().flush();
+        err().flush();
+        hold_.release();
+    });
 }
 
 void console::set_up_or_undo(const command_line& command) {
@@ -86,25 +128,78 @@ protected:
     std::streamsize xsputn(const char_type*, std::streamsize n) override { return n; }
 };
 
+// Keeps all it is given in a string its owner takes it from.
+class collecting_buf : public std::wstreambuf {
+public:
+    explicit collecting_buf(std::wstring& into) : into_(into) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            into_.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char_type* s, std::streamsize n) override {
+        into_.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+
+private:
+    std::wstring& into_;
+};
+
 }  // namespace
+
+console::output_hold::byte_writer console::output_hold::holding(byte_writer write) {
+    write_ = std::move(write);
+    held_ = true;
+    return [this](const char* data, std::size_t size) {
+        if (!held_) return write_(data, size);
+        kept_.append(data, size);
+        return true;
+    };
+}
+
+bool console::output_hold::release() {
+    if (!held_) return true;
+    held_ = false;
+    const std::string kept = std::move(kept_);
+    kept_.clear();
+    return kept.empty() || write_(kept.data(), kept.size());
+}
 
 bool console::prompts_on_stderr(const command_line& command) {
     return command.shown == command_line::view::csv;
 }
 
 void console::choose_prompts(const command_line& command) {
-    if (!prompts_on_stderr(command)) return;
-    if (source_ == roster_source::typed) {
-        prompts_ = &std::wcerr;
-        return;
+    if (prompts_on_stderr(command)) {
+        if (source_ == roster_source::typed) {
+            prompts_target_ = &std::wcerr;
+        } else {
+            discard_buf_ = std::make_unique<discarding_buf>();
+            discard_ = std::make_unique<std::wostream>(discard_buf_.get());
+            prompts_target_ = discard_.get();
+        }
     }
-    discard_buf_ = std::make_unique<discarding_buf>();
-    discard_ = std::make_unique<std::wostream>(discard_buf_.get());
-    prompts_ = discard_.get();
+    prompts_ = prompts_target_;
+    if (source_ == roster_source::typed && terminal_->gives_characters()) {
+        collect_buf_ = std::make_unique<collecting_buf>(prompt_);
+        collect_ = std::make_unique<std::wostream>(collect_buf_.get());
+        prompts_ = collect_.get();
+    }
 }
 
 void console::end_prompts() {
-    if (prompts_ != &out()) *prompts_ << std::endl;
+    if (prompts_ == collect_.get()) {
+        *prompts_target_ << prompt_;
+        prompt_.clear();
+    }
+    if (prompts_target_ != &out()) *prompts_target_ << std::endl;
+    prompts_target_->flush();
+    if (source_ == roster_source::typed) terminal_->end_typing();
+    if (terminal_ != nullptr && waits_) terminal_->show_wait_ahead(pause_message);
+    if (!hold_.release()) prompts_target_->setstate(std::ios::badbit);
 }
 
 void console::use_output(std::unique_ptr<encoding_output_buf> out,
@@ -127,6 +222,7 @@ void console::use_input(std::unique_ptr<decoding_input_buf> in, const std::local
 void console::release_streams() {
     std::wcout.flush();
     std::wcerr.flush();
+    hold_.release();
     terminal_.reset();  // the terminal as it was found
     if (in_buf_ != nullptr) std::wcin.rdbuf(standard_in_);
     if (out_buf_ != nullptr) std::wcout.rdbuf(standard_out_);

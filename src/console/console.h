@@ -61,13 +61,17 @@ public:
     std::wistream& in() { return std::wcin; }
     std::wostream& out() { return std::wcout; }
     std::wostream& err() { return std::wcerr; }
-    // Where roster entry writes its prompts: out(), but with a view whose
-    // stdout is a file of its own (--csv) err() when the roster is typed,
-    // and nowhere when it is not (nobody reads them).
+    // Where roster entry writes its prompts, for out(), but with a view
+    // whose stdout is a file of its own (--csv) for err() when the roster
+    // is typed, and nowhere when it is not (nobody reads them). Typed, they
+    // reach their stream as each line is read, and the terminal is given
+    // them as the line's prompt.
     std::wostream& prompts() { return *prompts_; }
-    // After roster entry: prompts on a stream of their own (--csv typed, on
-    // stderr) end their last row, so the shell's prompt or a note does not
-    // run into it. The report follows the prompts on stdout directly.
+    // After roster entry: the roster is complete. What was typed past it is
+    // read away, the prompts' stream writes what it held back, and prompts
+    // on a stream of their own (--csv typed, on stderr) end their last row,
+    // so the shell's prompt or a note does not run into it. The report
+    // follows the prompts on stdout directly.
     void end_prompts();
 
     // Writes `bytes` to stdout as they are, after what out() holds: a file
@@ -115,6 +119,50 @@ public:
     void hold_window();
 
 private:
+    // The platform's primitives' words for the streams set-up looks at: the
+    // standard three and the roster's file.
+    enum class stream { in, out, err, roster_file };
+    enum class stream_kind {
+        terminal,   // a terminal (console) where a person reads or types
+        pipe,       // a pipe or a socket
+        disk_file,  // a file on disk, which can be read to its end at once
+        other,      // another device (/dev/null, NUL) or what cannot be told
+    };
+    // What the standard streams are and what that makes of the run,
+    // decided once, in decide_roles, from what the descriptors are: never
+    // from timing or from what a terminal answers.
+    struct stream_roles {
+        stream_kind in = stream_kind::other;
+        stream_kind out = stream_kind::other;
+        stream_kind err = stream_kind::other;
+        bool typed = false;               // the roster is typed at the terminal on stdin
+        stream prompts_to = stream::out;  // err with --csv
+        stream_kind prompts_kind = stream_kind::other;
+        // Typed, with the prompts' stream elsewhere than that terminal: the
+        // terminal draws the prompts, and the stream holds what it writes
+        // until the roster is complete.
+        bool terminal_draws_prompts = false;
+    };
+    stream_roles decide_roles(const command_line& command) const;
+    stream_kind kind(stream s) const;
+
+    // What a stream writes while it is held (stream_roles::
+    // terminal_draws_prompts): kept until release(), so a reader of the
+    // stream (| tee) shows its copy after the typing, never inside it.
+    class output_hold {
+    public:
+        using byte_writer = std::function<bool(const char* data, std::size_t size)>;
+        // `write`, but keeping what it is given until release().
+        byte_writer holding(byte_writer write);
+        // Writes what was kept, and all later at once; false when that failed.
+        bool release();
+
+    private:
+        byte_writer write_;
+        std::string kept_;
+        bool held_ = false;
+    };
+
     // All the constructor does; what it did is undone when it throws
     // (memory ran out), so no stream is left with a buffer that is gone.
     void set_up(const command_line& command);
@@ -123,7 +171,8 @@ private:
     void use_output(std::unique_ptr<encoding_output_buf> out,
                     std::unique_ptr<encoding_output_buf> err);
     void use_input(std::unique_ptr<decoding_input_buf> in, const std::locale& korean);
-    // The terminal at standard input, told where the prompts go.
+    // The terminal at standard input, where it is one, told where the
+    // prompts go.
     void open_terminal();
     // What the destructor does on every platform.
     void release_streams();
@@ -135,21 +184,12 @@ private:
 
     // The platform's primitives, in console-<platform>.cc: what a stream
     // is and how to open, write and read one. None of them decides a step.
-    // The streams set-up looks at: the standard three and the roster's file.
-    enum class stream { in, out, err, roster_file };
-    enum class stream_kind {
-        terminal,   // a terminal (console) where a person reads or types
-        pipe,       // a pipe or a socket
-        disk_file,  // a file on disk, which can be read to its end at once
-        other,      // another device (/dev/null, NUL) or what cannot be told
-    };
     stream_kind kind_of(stream s) const;
     // Opens the roster's file and keeps it for the run: why not, if not.
     std::optional<file_error::problem> open_roster(const std::string& path);
-    // A writer to `s` (out or err), encoding as the platform writes there.
-    // `current_line`, unless null: where it keeps what the row being typed
-    // on shows, for the terminal to draw after (this stream has the prompts).
-    std::unique_ptr<encoding_output_buf> make_writer(stream s, std::wstring* current_line);
+    // A writer to `s` (out or err), encoding as the platform writes to
+    // what it is (`at_terminal`), through `hold` unless that is null.
+    std::unique_ptr<encoding_output_buf> make_writer(stream s, bool at_terminal, output_hold* hold);
     // The Korean conventions for the streams; none when the system lacks
     // them (std::bad_alloc when it has them and memory ran out).
     static std::optional<std::locale> korean_locale();
@@ -162,12 +202,15 @@ private:
 
     struct state;  // the platform's own; outlives the buffers, which use it
     std::unique_ptr<state> state_;
-    // What the prompts' stream has written on the row being typed on (with
-    // it redirected, all it wrote since the terminal last showed it); the
-    // buffers write to it, so it outlives them.
-    std::wstring shown_;
-    // Where the prompts go, for the terminal to know whether they show.
-    stream_kind prompts_kind_ = stream_kind::terminal;
+    stream_roles roles_;
+    // The buffers write through it, so it outlives them.
+    output_hold hold_;
+    // Typed: the prompts roster entry wrote since the last read (prompts()
+    // collects them here), and the stream they then go to.
+    std::wstring prompt_;
+    std::unique_ptr<std::wstreambuf> collect_buf_;
+    std::unique_ptr<std::wostream> collect_;
+    std::wostream* prompts_target_ = &std::wcout;
     std::unique_ptr<encoding_output_buf> out_buf_;
     std::unique_ptr<encoding_output_buf> err_buf_;
     std::unique_ptr<decoding_input_buf> in_buf_;

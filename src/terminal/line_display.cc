@@ -209,19 +209,26 @@ std::string line_display::draw(const std::u32string& text, std::size_t cursor_in
     return out;
 }
 
-void line_display::resized(const std::u32string& text, std::size_t cursor_index, int columns) {
-    if (plain_) return;  // nothing to place: the next draw goes on at the end
-    // The terminal rewrapped the rows; the cursor stayed with its cluster.
-    lay_out(text, stale_from(line_buffer::no_change, columns), columns);
-    const layout& l = layout_;
-    const std::size_t n = l.units.size();
-    const std::size_t cursor = cursor_index == text.size() ? n : l.unit_at(cursor_index);
-    position p = l.after[cursor];
-    if (cursor < n) p = cell_of(p, l.units[cursor].columns, columns);
-    cursor_row_ = p.row;
-    // Redrawn from the prefix's start, a known place: what the terminal did
-    // with the rows while rewrapping them cannot garble the line.
-    redraw_all_ = true;
+std::string line_display::leave(const std::u32string& text, std::size_t cursor_index, int columns) {
+    std::string out;
+    if (!plain_) {
+        // The rows below the cursor as drawn, and as rewrapped to `columns`:
+        // moving down the more of the two passes the line either way.
+        std::size_t below = 0;
+        if (cursor_row_ != unknown_row && lowest_row_ > cursor_row_)
+            below = lowest_row_ - cursor_row_;
+        lay_out(text, stale_from(line_buffer::no_change, columns), columns);
+        const layout& l = layout_;
+        const std::size_t n = l.units.size();
+        const std::size_t cursor = cursor_index == text.size() ? n : l.unit_at(cursor_index);
+        position p = l.after[cursor];
+        if (cursor < n) p = cell_of(p, l.units[cursor].columns, columns);
+        if (l.after[n].row > p.row) below = std::max(below, l.after[n].row - p.row);
+        if (below > 0) move_rows(out, 0, below);
+    }
+    out += "\r\n";
+    lost_screen();
+    return out;
 }
 
 void line_display::lost_screen() {

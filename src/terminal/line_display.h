@@ -33,9 +33,11 @@ public:
     // there, so only that part is measured again.
     std::string draw(const std::u32string& text, std::size_t cursor, std::size_t changed_from,
                      int columns);
-    // The terminal now has `columns` and has rewrapped what it shows, the
-    // cursor staying with its character; the text is drawn again next.
-    void resized(const std::u32string& text, std::size_t cursor, int columns);
+    // The screen may not be as drawn (back from a stop; a resize, which
+    // some terminals rewrap and some do not): what takes the cursor below
+    // every row the line is on, drawn or rewrapped to `columns`, to the
+    // start of a fresh row, where everything is drawn again next.
+    std::string leave(const std::u32string& text, std::size_t cursor, int columns);
     // The screen was drawn over (the process was stopped): the cursor is at
     // the start of an empty row, where everything, prompt too, is drawn again.
     void lost_screen();

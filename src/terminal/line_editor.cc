@@ -2,27 +2,45 @@
 
 #include <utility>
 
+#include "terminal/line_buffer.h"
+#include "terminal/paste_marks.h"
+
 void line_editor::start(std::u32string prefix, bool prefix_shown) {
     line_.clear();
     display_.start(std::move(prefix), prefix_shown);
-}
-
-void line_editor::start_after(int columns) {
-    line_.clear();
-    display_.start_after(columns);
 }
 
 std::size_t line_editor::feed(std::string_view bytes, result& outcome) {
     outcome = result::editing;
     std::size_t used = 0;
     while (used < bytes.size() && outcome == result::editing) {
+        // A key starts here: one that stands for a signal is that signal,
+        // unless it was pasted.
+        if (!in_paste_) {
+            outcome = signal_of(static_cast<unsigned char>(bytes[used]));
+            if (outcome != result::editing) {
+                ++used;
+                break;
+            }
+        }
         key k;
         const std::size_t n = decoder_.decode(bytes.substr(used), k);
         if (n == 0) break;  // an unfinished key
+        // The decoder takes each mark whole, as one key.
+        const std::string_view taken = bytes.substr(used, n);
+        if (taken == paste_start) in_paste_ = true;
+        if (taken == paste_end) in_paste_ = false;
         used += n;
         outcome = apply(k);
     }
     return used;
+}
+
+line_editor::result line_editor::signal_of(unsigned char byte) const {
+    if (byte == signal_keys_.interrupt) return result::interrupted;
+    if (byte == signal_keys_.quit) return result::quit;
+    if (byte == signal_keys_.suspend) return result::suspended;
+    return result::editing;
 }
 
 line_editor::result line_editor::apply(const key& k) {
@@ -94,9 +112,20 @@ std::string line_editor::draw(int columns) {
     return display_.draw(line_.text(), line_.cursor(), line_.take_changed_from(), columns);
 }
 
-void line_editor::resized(int columns) { display_.resized(line_.text(), line_.cursor(), columns); }
+std::string line_editor::resized(int columns) {
+    // Nothing was drawn that a resize could disturb where nothing moves.
+    return plain_ ? std::string() : leave(columns);
+}
 
 void line_editor::lost_screen() { display_.lost_screen(); }
+
+std::string line_editor::leave(int columns) {
+    return display_.leave(line_.text(), line_.cursor(), columns);
+}
+
+std::string line_editor::to_end(int columns) {
+    return display_.draw(line_.text(), line_.text().size(), line_.take_changed_from(), columns);
+}
 
 std::string line_editor::finish(int columns) {
     line_.end();

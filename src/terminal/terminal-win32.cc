@@ -69,11 +69,12 @@ struct terminal::state {
     }
 };
 
-std::unique_ptr<terminal> terminal::at_standard_input(output_to output) {
-    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-    if (!is_console(in)) return nullptr;
+std::unique_ptr<terminal> terminal::at_standard_input(output_to output,
+                                                      std::function<void()> /*before_ending*/) {
+    // Ctrl-C at a console is no key here: ReadConsoleW ends as at the end
+    // of input.
     auto s = std::make_unique<state>();
-    s->input = in;
+    s->input = GetStdHandle(STD_INPUT_HANDLE);
     s->output = output;
     return std::unique_ptr<terminal>(new terminal(std::move(s)));
 }
@@ -84,13 +85,10 @@ terminal::~terminal() = default;
 
 bool terminal::gives_characters() const { return true; }
 
-std::ptrdiff_t terminal::read(wchar_t* buffer, std::size_t size, std::wstring& shown) {
+std::ptrdiff_t terminal::read(wchar_t* buffer, std::size_t size, std::wstring_view prompt) {
     // Output redirected away from the console (> file, | more): the prompts
-    // it holds are shown here, so the user never types blind.
-    if (state_->output != output_to::terminal && !shown.empty()) {
-        state_->show(shown);
-        shown.clear();
-    }
+    // are shown here, so the user never types blind.
+    if (state_->output != output_to::terminal && !prompt.empty()) state_->show(prompt);
     DWORD got = 0;
     const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size, 4096));
     if (ReadConsoleW(state_->input, buffer, chunk, &got, nullptr)) return got;
@@ -124,6 +122,10 @@ void terminal::end_typing() {
 }
 
 bool terminal::unused_input() const { return state_->unused_input; }
+
+// The wait shows its message on the console itself, which only the
+// program writes to.
+void terminal::show_wait_ahead(std::wstring_view) {}
 
 void terminal::wait_for_key(std::wstring_view message) {
     const HANDLE in = state_->input;

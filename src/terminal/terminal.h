@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,20 +13,24 @@
 
 class terminal {
 public:
-    // Where standard output goes, which tells whether the prompts it
-    // writes show on the terminal.
+    // Where the prompts' stream goes, as the console found it, which tells
+    // whether what it writes shows where the user types.
     enum class output_to {
-        terminal,  // they show where the user types
-        file,      // they never show: the terminal draws them itself
-        pipe,      // they may reach the terminal (| tee) or not
+        terminal,  // it shows there
+        file,      // it never shows there: the terminal draws the prompts itself
+        pipe,      // the terminal draws them too; the pipe's reader may show
+                   // the stream later (| tee), after the typing
     };
     // What read() returns for bytes typed that are not text (a terminal
     // set to another encoding than UTF-8).
     static constexpr std::ptrdiff_t not_text = decoding_input_buf::not_text;
 
-    // The terminal at standard input, or none where standard input is not
-    // one. The console makes it once and owns it.
-    static std::unique_ptr<terminal> at_standard_input(output_to output);
+    // The terminal at standard input, which the console found to be one;
+    // it makes it once and owns it. `before_ending` runs before a key typed
+    // at the terminal ends the program as a signal would (Ctrl-C, Ctrl-\ on
+    // POSIX): what the console holds back is written then.
+    static std::unique_ptr<terminal> at_standard_input(output_to output,
+                                                       std::function<void()> before_ending);
     ~terminal();  // leaves the terminal as it was found
     terminal(const terminal&) = delete;
     terminal& operator=(const terminal&) = delete;
@@ -38,17 +43,25 @@ public:
     // Up to `size` characters of what was typed, a whole line at a time
     // with its line break; 0 once typing has ended, not_text at bytes that
     // are not text (after the line before them), another negative value
-    // when reading failed. `shown` is what standard output has written on
-    // the row being typed on (the prompts), which the line editor draws
-    // after; once the echo of an Enter has ended that row, read() empties it.
-    std::ptrdiff_t read(wchar_t* buffer, std::size_t size, std::wstring& shown);
+    // when reading failed. `prompt` is what the prompts' stream has written
+    // since the last read, and the line is typed after it: the terminal
+    // draws it itself when that stream does not show there.
+    std::ptrdiff_t read(wchar_t* buffer, std::size_t size, std::wstring_view prompt);
 
-    // Roster entry is over: what has already arrived is read away (it is
-    // not for the shell), and the terminal goes back to the user's modes.
+    // Roster entry is over: what has arrived and what comes with it is
+    // read away (it is not for the shell), a paste to its end mark, and the
+    // terminal goes back to the user's modes.
     void end_typing();
     // After end_typing: whether anything but blanks was typed or pasted
     // that roster entry did not take.
     bool unused_input() const;
+
+    // Before the output that follows roster entry, where the final wait
+    // will show `message`: with the prompts' stream a pipe, the terminal
+    // shows it now, on a row of its own, so that what the pipe's reader
+    // shows (| tee) comes below it, never inside it; the reader may show
+    // it again. Elsewhere it waits for wait_for_key.
+    void show_wait_ahead(std::wstring_view message);
 
     // Waits for one new key press: keys typed before the call do not count,
     // nor does what comes with the key (the rest of a paste). `message` is

@@ -88,20 +88,17 @@ bool encoding_output_buf::encode(const wchar_t* from, const wchar_t* to) {
         const auto r = encoder_.out(state, from, next_special, from_next, out, span_end, out_next);
         // Stuck with room to spare: a high surrogate with no low half.
         const bool stuck = r == std::codecvt_base::partial && from_next == from && out_next == out;
-        note_shown({from, static_cast<std::size_t>(from_next - from)});
         from = from_next;
         out = out_next;
         if (r == std::codecvt_base::error || r == std::codecvt_base::noconv || stuck) {
             // One character the encoder cannot hold: a pair counts as one.
             if (!put_form(substitute, out)) return false;
-            note_shown(substitute);
             from += wide_length_at({from, static_cast<std::size_t>(to - from)}, 0);
         } else if (from == next_special && next_special != to) {
             const std::size_t length =
                 wide_length_at({from, static_cast<std::size_t>(to - from)}, 0);
             if (*from == L'\n') {
                 if (!put_form(crlf_form, out)) return false;
-                note_shown(L"\n");
             } else {
                 const char32_t c = length == 2
                                        ? join_surrogates(unit_value(from[0]), unit_value(from[1]))
@@ -109,7 +106,6 @@ bool encoding_output_buf::encode(const wchar_t* from, const wchar_t* to) {
                 std::wstring shown;
                 append_visible_form(shown, c);
                 if (!put_form(shown, out)) return false;
-                note_shown(shown);
             }
             from += length;
             rescan = true;
@@ -127,16 +123,6 @@ bool encoding_output_buf::put_form(std::wstring_view form, char*& out) {
                                 out + form_room, out_next);
     out = out_next;
     return r == std::codecvt_base::ok;
-}
-
-void encoding_output_buf::note_shown(std::wstring_view text) {
-    if (options_.current_line == nullptr) return;
-    const std::size_t line_break = text.rfind(L'\n');
-    if (line_break == std::wstring_view::npos || options_.keep_line_breaks) {
-        options_.current_line->append(text);
-    } else {
-        options_.current_line->assign(text.substr(line_break + 1));
-    }
 }
 
 const wchar_t* encoding_output_buf::find_special(const wchar_t* from, const wchar_t* to) {

@@ -22,14 +22,6 @@ struct encoding_options {
     // <U+202E>, <U+0301> for a mark with no base ...), so no text can drive
     // or reorder a terminal, and views measure by the same look.
     bool visible_controls = false;
-    // Where to keep what was written since the last line break, as it
-    // shows (controls in their visible form), up to the last flush; none
-    // when null. Its owner may empty it when the line ends otherwise (the
-    // terminal's echo of an Enter).
-    std::wstring* current_line = nullptr;
-    // Keep in current_line all that was written since its owner emptied
-    // it, line breaks too: for a terminal that shows none of it itself.
-    bool keep_line_breaks = false;
     // Text is composed (NFC) before it is encoded, for an encoding that has
     // whole syllables but no jamo (CP949): decomposed Hangul then loses
     // nothing. What the program stores is never changed.
@@ -68,7 +60,6 @@ private:
     // line end to write as CR-LF, or one shown in its visible form), or `to`.
     const wchar_t* find_special(const wchar_t* from, const wchar_t* to);
     bool put_form(std::wstring_view form, char*& out);
-    void note_shown(std::wstring_view text);
     bool write_bytes(const char* data, std::size_t size);
 
     byte_writer writer_;

@@ -164,6 +164,32 @@ public:
     // the right edge, it wraps).
     std::pair<std::size_t, int> cursor() const { return {row_, col_ + (pending_ ? 1 : 0)}; }
 
+    // The window is `columns` wide now and keeps its rows as they were, as
+    // xterm does: each is cut at the new edge (a wide character cut in two
+    // goes) or has room added, and the cursor stays on its row.
+    void resize_keeping_rows(int columns) {
+        for (std::vector<std::u32string>& r : cells_) {
+            r.resize(static_cast<std::size_t>(columns));
+            if (!r.empty() && test_width(r.back().empty() ? U' ' : r.back()[0]) == 2 &&
+                r.back() != wide_tail)
+                r.back().clear();
+        }
+        columns_ = columns;
+        col_ = std::min(col_, columns_ - 1);
+        pending_ = false;
+    }
+    // What the rows from `from` on show, and how much of it is before the cursor.
+    std::u32string text_from(std::size_t from) const {
+        std::u32string text;
+        for (std::size_t r = from; r < cells_.size(); ++r) text += row_text(r);
+        return text;
+    }
+    std::size_t chars_before_cursor_from(std::size_t from) const {
+        std::size_t before = 0;
+        for (std::size_t r = 0; r < from && r < cells_.size(); ++r) before += row_text(r).size();
+        return chars_before_cursor() - before;
+    }
+
     void write(const std::string& bytes) {
         const std::u32string text = u32(bytes);
         for (std::size_t i = 0; i < text.size(); ++i) {
@@ -572,6 +598,109 @@ TEST(line_editor, moves_and_erases_whole_clusters) {
     // Delete takes a flag's two regional indicators at once.
     editor.feed("\x1b[H\xf0\x9f\x87\xb0\xf0\x9f\x87\xb7\x1b[H\x1b[3~", outcome);
     EXPECT_EQ(editor.text(), U"cafX\U0001F468\u200D\U0001F469");
+}
+
+// Keys that stand for signals are results of their own, unless pasted:
+// bytes fed in the pieces given, with the user's keys for the signals.
+struct signal_case {
+    const char* what;
+    line_editor::signal_keys keys;
+    std::vector<std::string> pieces;
+    std::string line;  // UTF-8
+    line_editor::result outcome;
+    std::string left;  // what the editor did not take
+    bool in_paste;
+};
+
+void PrintTo(const signal_case& c, std::ostream* os) { *os << c.what; }
+
+class line_editor_signal_keys : public ::testing::TestWithParam<signal_case> {};
+
+TEST_P(line_editor_signal_keys, end_the_feed_only_where_typed) {
+    const signal_case& c = GetParam();
+    line_editor editor;
+    editor.set_signal_keys(c.keys);
+    editor.start({});
+    line_editor::result outcome = line_editor::result::editing;
+    std::string pending;
+    for (const std::string& piece : c.pieces) {
+        if (outcome != line_editor::result::editing) break;
+        pending += piece;
+        pending.erase(0, editor.feed(pending, outcome));
+    }
+    EXPECT_EQ(utf8(editor.text()), c.line);
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(pending, c.left);
+    EXPECT_EQ(editor.in_paste(), c.in_paste);
+}
+
+const line_editor::signal_keys usual_keys{0x03, 0x1c, 0x1a};
+const line_editor::signal_keys ctrl_x_interrupts{0x18, -1, -1};
+const line_editor::signal_keys no_keys{};
+const auto editing = line_editor::result::editing;
+
+using pieces = std::vector<std::string>;
+const auto interrupted = line_editor::result::interrupted;
+
+INSTANTIATE_TEST_SUITE_P(
+    keys, line_editor_signal_keys,
+    ::testing::Values(signal_case{"a typed Ctrl-C", usual_keys, pieces{"ab\003cd"}, "ab",
+                                  interrupted, "cd", false},
+                      signal_case{"a typed Ctrl-backslash", usual_keys, pieces{"\034"}, "",
+                                  line_editor::result::quit, "", false},
+                      signal_case{"a typed Ctrl-Z", usual_keys, pieces{"a\032"}, "a",
+                                  line_editor::result::suspended, "", false},
+                      signal_case{"pasted, each is text and dropped as controls are", usual_keys,
+                                  pieces{"\033[200~a\003b\032c\034d\033[201~"}, "abcd", editing, "",
+                                  false},
+                      signal_case{"a paste cut anywhere, the typed key after it", usual_keys,
+                                  pieces{"\033[20", "0~a", "\003b\033", "[201", "~\003"}, "ab",
+                                  interrupted, "", false},
+                      signal_case{"a paste not ended yet", usual_keys, pieces{"\033[200~a\003"},
+                                  "a", editing, "", true},
+                      signal_case{"an Enter in a paste leaves the paste going on", usual_keys,
+                                  pieces{"\033[200~a\rb"}, "a", entered, "b", true},
+                      signal_case{"the user's own keys (stty intr ^X)", ctrl_x_interrupts,
+                                  pieces{"a\003b\030"}, "ab", interrupted, "", false},
+                      signal_case{"no signals of keys (stty -isig)", no_keys,
+                                  pieces{"a\003\032\034b"}, "ab", editing, "", false}),
+    [](const ::testing::TestParamInfo<signal_case>& info) { return test_name(info.param.what); });
+
+// A resize the terminal may or may not rewrap its rows for: drawn for a
+// terminal that keeps them (xterm), the line is whole on rows of its own
+// below all it was on, with the cursor in its place, and no row above it
+// is written over; it edits on from there.
+TEST(line_editor, after_a_resize_the_line_is_whole_on_fresh_rows) {
+    const std::u32string prompt = U"궁수: ";
+    const std::u32string text = U"가나다라마바사아자차카타파하 가나다라마바사아자차카타파하 ";
+    for (const auto& [from, to] : {std::pair{30, 20}, {20, 31}, {41, 13}, {13, 40}, {30, 30}}) {
+        for (const std::size_t lefts : {0, 10, 31}) {
+            SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to) + " columns, " +
+                         std::to_string(lefts) + " to the left");
+            virtual_terminal term(from);
+            term.write("above\r\n");
+            term.write(utf8(prompt));
+            line_editor editor;
+            editor.start(prompt);
+            line_editor::result outcome;
+            std::string keys = utf8(text);
+            for (std::size_t i = 0; i < lefts; ++i) keys += "\x1b[D";
+            editor.feed(keys, outcome);
+            term.write(editor.draw(from));
+            term.resize_keeping_rows(to);
+            term.write(editor.resized(to));
+            term.write(editor.draw(to));
+            editor.feed("X", outcome);
+            term.write(editor.draw(to));
+            EXPECT_EQ(term.row_text(0), U"above");
+            std::size_t start = term.rows();
+            while (start > 1 && term.row_text(start - 1).rfind(prompt, 0) != 0) --start;
+            ASSERT_GT(start, 1u) << "no row starts the line";
+            const std::size_t first = start - 1;
+            EXPECT_EQ(utf8(term.text_from(first)), utf8(prompt + editor.text()));
+            EXPECT_EQ(term.chars_before_cursor_from(first), prompt.size() + editor.cursor());
+        }
+    }
 }
 
 }  // namespace

@@ -108,20 +108,6 @@ TEST(encoding_output_buf, writes_utf16_forms_for_a_console) {
     EXPECT_EQ(bytes, utf16le(u"가😀\r\n^[" + lone + u"z"));
 }
 
-TEST(encoding_output_buf, keeps_what_the_current_line_shows) {
-    const utf8_codecvt utf8;
-    std::wstring line;
-    encoding_output_buf buf([](const char*, std::size_t) { return true; }, utf8,
-                            encoding_options{false, /*visible_controls=*/true, &line});
-    std::wostream out(&buf);
-    out << L"앞줄\n궁수: " << std::flush;
-    EXPECT_EQ(line, L"궁수: ");
-    out << L"A\x1b: " << std::flush;  // as the screen shows it
-    EXPECT_EQ(line, L"궁수: A^[: ");
-    out << L"\n" << std::flush;
-    EXPECT_EQ(line, L"");
-}
-
 // For a terminal the buffer writes text_look's visible forms, the same
 // whichever buffer boundary falls inside a cluster.
 TEST(encoding_output_buf, writes_a_terminals_look_across_every_buffer_boundary) {
