@@ -724,7 +724,8 @@ class memory_limits(unittest.TestCase):
                 result = limited_run(kib * 1024, ROSTER.encode())
                 err = result.stderr.decode("utf-8", errors="replace")
                 if result.returncode == 127:  # the loader, before the program runs
-                    self.assertIn("error while loading shared libraries", err)
+                    self.assertTrue("error while loading shared libraries" in err
+                                    or "cannot allocate TLS data structures" in err, err)
                     continue
                 loaded += 1
                 if result.returncode == 0:
