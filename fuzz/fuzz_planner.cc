@@ -90,7 +90,9 @@ void check_detection(std::string_view bytes) {
                                 (mark.length == 0 || early.encoding == mark.encoding)),
             "a mark found early differs");
     require(!find_unmarked_utf16(bytes, true).need_more, "unmarked UTF-16 undecided at the end");
-    require(!guess_unmarked_encoding({}, bytes, true).need_more, "a guess undecided at the end");
+    for (const cp949_rule rule : {cp949_rule::more_likely, cp949_rule::far_likelier})
+        require(!guess_unmarked_encoding({}, bytes, true, rule).need_more,
+                "a guess undecided at the end");
     for (const text_encoding encoding :
          {text_encoding::utf8, text_encoding::utf16be, text_encoding::utf32le}) {
         const fault_diagnosis d = diagnose_fault(bytes, encoding, true, true);
@@ -101,10 +103,12 @@ void check_detection(std::string_view bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The first byte picks the decoding rules: Linux's or Windows'.
+    // The first byte picks the decoding rules: which CP949 rule, and Ctrl-Z.
     if (size == 0) return 0;
     check_detection(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
-    const decoding_rules rules{std::nullopt, (data[0] & 1) != 0, (data[0] & 2) != 0};
+    static constexpr cp949_rule rules_by_bit[] = {cp949_rule::far_likelier,
+                                                  cp949_rule::more_likely};
+    const decoding_rules rules{std::nullopt, rules_by_bit[data[0] & 1], (data[0] & 2) != 0};
     std::size_t pos = 1;
     decoding_input_buf buf(
         [&](char* out, std::size_t n) {
