@@ -872,6 +872,18 @@ class signals_pastes_and_pipes(unittest.TestCase):
                     term.wait_for("the copy", lambda lines: out.exists()
                                   and out.read_bytes() == model.full_output(TYPED).encode())
 
+    def test_a_key_pressed_once_the_wait_shows_ahead_of_a_slow_pipe_ends_the_run(self):
+        # The plan outgrows the pipe's buffer while its reader sleeps, so the
+        # wait's message shows long before the wait begins: the key pressed
+        # then is the one the wait takes, never one dropped as it begins.
+        term = self.start(redirect="| (sleep 4; cat > /dev/null)")
+        term.wait_for_last_line("궁수:")
+        term.type_text("가" * 2000 + " 0 0 0 0 0 0")
+        term.type("Enter")
+        term.wait_for("the wait's message", lambda lines: PAUSE in lines)
+        term.type("a")
+        term.wait_for_exit()
+
     def test_stopped_and_continued_from_outside_the_line_goes_on_below_its_row(self):
         # No shell between the stop and the continue: nothing else wrote.
         for keys, after in (([], "가나다X"), (["Left", "Left"], "가X나다")):

@@ -164,6 +164,9 @@ std::ptrdiff_t terminal::read(wchar_t* buffer, std::size_t size, std::wstring_vi
 
 void terminal::end_typing() {
     state& s = *state_;
+    // The wait's message shown ahead began its key mode: typing ended before
+    // it, and leaving that mode now would drop a key pressed since.
+    if (terminal_modes::current_mode() == mode::key) return;
     if (terminal_modes::current_mode() == mode::editing) {
         // Past the last line taken: the rest of a paste the editor is in,
         // or one that starts among what is left, is read to its end.
@@ -181,14 +184,20 @@ bool terminal::unused_input() const {
 void terminal::show_wait_ahead(std::wstring_view message) {
     state& s = *state_;
     if (s.output != output_to::pipe || s.wait_shown) return;
+    // The key mode first: entering it drops what was typed ahead, so a key
+    // pressed once the message shows is the one the wait takes.
+    end_typing();
+    if (!terminal_modes::set_mode(mode::key)) return;
     s.show(message, /*ends_row=*/true);
     s.wait_shown = true;
 }
 
 void terminal::wait_for_key(std::wstring_view message) {
-    end_typing();
     state& s = *state_;
-    if (!terminal_modes::set_mode(mode::key)) return;
+    if (terminal_modes::current_mode() != mode::key) {
+        end_typing();
+        if (!terminal_modes::set_mode(mode::key)) return;
+    }
     // Nothing else shows the message where the key is pressed, with the
     // prompts' stream elsewhere: a file's wait has it last; a pipe's showed
     // it ahead of the reader's copy.

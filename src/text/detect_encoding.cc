@@ -91,6 +91,18 @@ struct judgement {
     bool utf8_more_likely = false;
 };
 
+// The lines before the one where UTF-8 stops (at `fault`) hold text past
+// ASCII that is UTF-8 by the model: far likelier as UTF-8 than as CP949.
+bool utf8_before_its_fault(std::string_view judged, std::size_t fault) {
+    const std::size_t line_end = judged.find_last_of("\r\n", fault);
+    if (line_end == std::string_view::npos) return false;
+    const std::string_view before = judged.substr(0, line_end + 1);
+    const weighed utf8 = weigh(utf8_codecvt(), before, false);
+    const weighed cp949 = weigh(cp949_codecvt(), before, false);
+    if (!utf8.whole || utf8.cost == 0) return false;
+    return !cp949.whole || cp949.cost - utf8.cost > far_likelier_margin;
+}
+
 judgement judge(std::string_view judged, bool may_end_inside, cp949_rule rule) {
     const weighed utf8 = weigh(utf8_codecvt(), judged, may_end_inside);
     const weighed cp949 = weigh(cp949_codecvt(), judged, may_end_inside);
@@ -106,6 +118,12 @@ judgement judge(std::string_view judged, bool may_end_inside, cp949_rule rule) {
         return j;
     }
     if (!cp949.whole) return j;
+    if (!utf8.whole && utf8_before_its_fault(judged, utf8.length)) {
+        // UTF-8 lines, then one that is not: a file that mixes the two, told
+        // at its fault rather than read as CP949 with its UTF-8 names garbled.
+        j.utf8_more_likely = true;
+        return j;
+    }
     const bool cp949_wins = !utf8.whole || (rule == cp949_rule::more_likely
                                                 ? cp949.cost <= utf8.cost
                                                 : utf8.cost - cp949.cost > far_likelier_margin);

@@ -91,7 +91,9 @@ struct unmarked_guess {
 // Each reading is weighed token by token (ASCII tokens read the same in
 // both) by the name model (text/name_model.h). A reading that is not whole
 // loses; where neither is, the one that reads further wins (a file with a
-// stray bad byte stays UTF-8). Where both are whole, the more likely one
+// stray bad byte stays UTF-8). But where the lines before UTF-8's fault are
+// UTF-8 by the model (far likelier so: José), the input mixes the two and
+// stays UTF-8, to be told so at the fault. Where both are whole, the more likely one
 // wins under `more_likely` (a tie goes to CP949, the system's code page),
 // and CP949 only when it is `far_likelier_margin` more likely under
 // `far_likelier`. With no byte past ASCII on hand there is nothing to judge:

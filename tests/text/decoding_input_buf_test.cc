@@ -389,10 +389,18 @@ TEST(decoding_input_buf_faults, call_a_file_mixed_only_after_text_the_model_read
     EXPECT_TRUE(within_margin.status.cp949_likely);
     EXPECT_FALSE(within_margin.status.mixed);
 
-    const decoded after_utf8 = decode_all("Jos\xC3\xA9 0\n\xB1\xC3\xBC\xF6 0\n", 1, linux_rules);
-    EXPECT_EQ(after_utf8.status.reason, stop::undecodable);
-    EXPECT_TRUE(after_utf8.status.cp949_likely);
-    EXPECT_TRUE(after_utf8.status.mixed);
+    // Judged a line at a time or the whole file at once, under either rule.
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{4096}}) {
+        for (const decoding_rules& rules : {linux_rules, windows_rules}) {
+            const decoded after_utf8 =
+                decode_all("Jos\xC3\xA9 0\n\xB1\xC3\xBC\xF6 0\n", chunk, rules);
+            EXPECT_EQ(after_utf8.text, L"Jos\u00E9 0\n");
+            EXPECT_EQ(after_utf8.status.reason, stop::undecodable);
+            EXPECT_EQ(after_utf8.status.line, 2U);
+            EXPECT_TRUE(after_utf8.status.cp949_likely);
+            EXPECT_TRUE(after_utf8.status.mixed);
+        }
+    }
 }
 
 // What the guess chose is told, so the POSIX program can say the file was
