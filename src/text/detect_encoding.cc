@@ -131,8 +131,9 @@ judgement judge(std::string_view judged, bool may_end_inside, cp949_rule rule) {
     return j;
 }
 
-// The line of UTF-16 `units` (its line end left out) reads as names: its
-// characters cost on average no more than a sign of the model's.
+// The line in `bytes` (UTF-16 of the byte order given, its line end left
+// out) reads as names: its characters cost 16 bits or less on average,
+// less than a character the model has no way of writing (24).
 bool plausible_utf16(std::string_view bytes, bool big_endian) {
     const reading r = read(utf16_codecvt(big_endian), bytes);
     std::size_t characters = 0;
