@@ -132,6 +132,46 @@ class piped_runs(unittest.TestCase):
                 self.assertEqual(text_lines(out).decode(OUT), model.full_output(roster))
                 self.assertEqual(UNUSED in text_lines(err).decode(OUT), unused)
 
+    def test_a_pipe_that_delivers_a_byte_at_a_time_reads_as_a_file(self):
+        # One decision for the whole roster, whatever the pace: a first line
+        # that reads either way (치킨 in CP949 is ġŲ in UTF-8) and a later
+        # one that tells (Jonas★ is UTF-8 only; 활쟁이 CP949 only).
+        rosters = [(b"\xc4\xa1\xc5\xb2 0\n" + "Jonas\u2605 0\n0 0 0 0\n".encode(),
+                    "\u0121\u0172 0\nJonas\u2605 0\n0 0 0 0\n"),
+                   ("챠챠 0\n활쟁이 0\n0 0 0 0\n".encode("cp949"), "챠챠 0\n활쟁이 0\n0 0 0 0\n")]
+        for typed, names in rosters:
+            with self.subTest(typed=typed):
+                with tempfile.TemporaryDirectory() as d:
+                    path = Path(d) / "roster.txt"
+                    path.write_bytes(typed)
+                    from_file = run(b"", args=[str(path)])
+                    with open(path, "rb") as f:
+                        redirected = subprocess.run(COMMAND, stdin=f, capture_output=True,
+                                                    env=ENV, timeout=120)
+                planner = subprocess.Popen(COMMAND, stdin=subprocess.PIPE,
+                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                           env=ENV)
+                try:
+                    for i in range(len(typed)):
+                        planner.stdin.write(typed[i:i + 1])
+                        planner.stdin.flush()
+                        time.sleep(0.002)
+                    planner.stdin.close()
+                    out, err = planner.stdout.read(), planner.stderr.read()
+                    status = planner.wait(timeout=120)
+                finally:
+                    if planner.poll() is None:
+                        planner.kill()
+                    planner.stdout.close()
+                    planner.stderr.close()
+                self.assertEqual(from_file.returncode, 0, from_file.stderr.decode(OUT))
+                if not WINDOWS:  # where every name can be shown
+                    self.assertEqual(from_file.stdout.decode(OUT), model.full_output(names))
+                self.assertEqual(status, 0, text_lines(err).decode(OUT))
+                self.assertEqual(text_lines(out), from_file.stdout)
+                self.assertEqual(text_lines(redirected.stdout), from_file.stdout)
+                self.assertEqual(text_lines(err), from_file.stderr)
+
     def test_output_that_cannot_be_written_is_a_failure(self):
         # The plan, the usage and the version alike: a full disk or a closed
         # stdout (>&-) ends with status 1 and the message on stderr.
@@ -641,7 +681,9 @@ ONE_CHARACTER_NAMES = "".join(
 # What was typed, the status it must end with, and the text read before a
 # fault (all of it when there is none): the report is the model's for that.
 HOSTILE = [
-    ("NUL bytes inside a name", b"A\0B \0 0 0 0 0 0 0\n", 0, "A\0B \0 0 0 0 0 0 0\n"),
+    # A NUL is a bad byte: the name it is in is cut short, not taken.
+    ("a NUL byte inside a name", b"A\0B \0 0 0 0 0 0 0\n", 1, ""),
+    ("a NUL byte on a later line", b"A 0\nB\0C 0 0 0 0 0\n", 1, "A 0\n"),
     ("one name of six megabytes", ("가" * 2_000_000 + " " + ZEROS).encode(), 0,
      "가" * 2_000_000 + " " + ZEROS),
     ("nothing but whitespace", b" \t\n\r\n \x0b\x0c\n", 0, " \t\n\r\n \x0b\x0c\n"),
@@ -678,6 +720,24 @@ class hostile_inputs(unittest.TestCase):
                 else:
                     self.assertEqual(result.stderr.decode(OUT).count("\n"), 1)
 
+    def test_a_nul_is_a_bad_byte_in_every_encoding_told_with_its_line(self):
+        def utf16le(text):
+            return b"\xff\xfe" + text.encode("utf-16-le")
+        def utf32be(text):
+            return b"\0\0\xfe\xff" + text.encode("utf-32-be")
+        cases = [("UTF-8", "A 0\n가\0 0 0 0 0 0\n".encode()),
+                 ("CP949", "궁 0\n궁\0 0 0 0 0 0\n".encode("cp949")),
+                 ("UTF-16", utf16le("A 0\n가\0 0 0 0 0 0\n")),
+                 ("UTF-32", utf32be("A 0\n가\0 0 0 0 0 0\n"))]
+        for what, typed in cases:
+            with self.subTest(what):
+                result = run(typed)
+                self.assertEqual(result.returncode, 1)
+                errors = [line for line in result.stderr.decode(OUT).splitlines()
+                          if line.startswith("오류: ")]
+                self.assertEqual(len(errors), 1, result.stderr.decode(OUT))
+                self.assertIn("2번째 줄", errors[0])
+
     def test_closed_pipe(self):
         proc = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, env=ENV)
@@ -697,12 +757,15 @@ VIEWS = ([], ["--day", "7"], ["--table"], ["--by-character"], ["--csv"], ["--adv
 
 
 def limited_run(limit_bytes, stdin=b"", args=(), stdout=subprocess.PIPE):
-    """A run whose address space is limited to `limit_bytes`, as `ulimit -v` does."""
+    """A run whose address space is limited to `limit_bytes`, as `ulimit -v` does.
+
+    `stdin` is the bytes it reads, or a file it reads from."""
     import resource
 
     def limit():
         resource.setrlimit(resource.RLIMIT_AS, (limit_bytes, limit_bytes))
-    return subprocess.run(COMMAND + list(args), input=stdin, stdout=stdout,
+    source = {"input": stdin} if isinstance(stdin, bytes) else {"stdin": stdin}
+    return subprocess.run(COMMAND + list(args), **source, stdout=stdout,
                           stderr=subprocess.PIPE, env=ENV, timeout=120, preexec_fn=limit)
 
 
@@ -773,7 +836,17 @@ class memory_limits(unittest.TestCase):
                         self.assertIn("이름 하나가 너무 길어서", err)
 
     def test_an_endless_name_is_told_as_one_name_too_long(self):
-        result = limited_run(200 * 1024 * 1024, args=["/dev/zero"], stdout=subprocess.DEVNULL)
+        # An endless run of "a" through a pipe (a NUL would be a bad byte).
+        with open("/dev/zero", "rb") as zeros:
+            endless = subprocess.Popen(["tr", "\\000", "a"], stdin=zeros,
+                                       stdout=subprocess.PIPE)
+        try:
+            result = limited_run(200 * 1024 * 1024, stdin=endless.stdout,
+                                 stdout=subprocess.DEVNULL)
+        finally:
+            endless.stdout.close()
+            endless.kill()
+            endless.wait()
         self.assertEqual(result.returncode, 1)
         self.assertIn("이름 하나가 너무 길어서", result.stderr.decode())
 

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <limits>
+#include <locale>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "core/token_reader.h"
 #include "messages/messages.h"
+#include "text/decoding_input_buf.h"
 #include "text/input_status.h"
 
 namespace {
@@ -49,7 +54,7 @@ private:
 
 // The mark a file starts with in UTF-8 or UTF-16: found at the start of a
 // later token, it was left by joining two files (cat a b, type a b > c).
-constexpr wchar_t byte_order_mark = L'\uFEFF';
+constexpr wchar_t joined_files_mark = L'\uFEFF';
 
 // The next token with the marks at its start dropped, so none becomes part
 // of a name or stops a 0 from being a 0; a token of marks alone is none.
@@ -63,7 +68,7 @@ bool next_token(token_reader& tokens, name_list& list, std::wstring_view& token)
             return false;
         }
         const bool open = !list.open_name().empty();
-        const std::size_t start = token.find_first_not_of(byte_order_mark);
+        const std::size_t start = token.find_first_not_of(joined_files_mark);
         if (start == std::wstring_view::npos) {
             list.drop_open_name();
             continue;
@@ -89,6 +94,52 @@ bool one_name_too_long(const roster& names) {
     return open > stored;
 }
 
+// `names` read again from `text`, all the input passed on so far, token
+// for token as they were first read: each group the same count of names
+// and closed where it was. False, leaving `names` as they were, where the
+// tokens fall otherwise (blanks outside ASCII that the readings differ in).
+bool read_again(roster& names, std::size_t groups_closed, std::wstring_view text,
+                const std::ctype<wchar_t>& ctype) {
+    roster again;
+    std::size_t g = 0;
+    const auto all_taken = [&] {
+        return g == job_group_count || (g >= groups_closed && again[g].size() == names[g].size());
+    };
+    const wchar_t* pos = text.data();
+    const wchar_t* const end = pos + text.size();
+    while (!all_taken()) {
+        pos = ctype.scan_not(std::ctype_base::space, pos, end);
+        if (pos == end) return false;
+        const wchar_t* const stop = ctype.scan_is(std::ctype_base::space, pos, end);
+        std::wstring_view token(pos, static_cast<std::size_t>(stop - pos));
+        pos = stop;
+        token.remove_prefix(std::min(token.find_first_not_of(joined_files_mark), token.size()));
+        if (token.empty()) continue;
+        const bool group_full = again[g].size() == names[g].size();
+        if (token == group_closer) {
+            if (!group_full) return false;
+            ++g;
+        } else {
+            if (group_full) return false;
+            again[g].push_back(token);
+        }
+    }
+    names = std::move(again);
+    return true;
+}
+
+// The names read again where the encoding's decision changed after some
+// were read; the decision stands from here on.
+void settle_encoding(roster& names, std::size_t groups_closed, std::wistream& in) {
+    // Only the input buffer over bytes can change its decision.
+    auto* const source = dynamic_cast<decoding_input_buf*>(in.rdbuf());
+    if (source == nullptr) return;
+    const std::optional<std::wstring> again = source->settle();
+    if (!again) return;
+    if (!read_again(names, groups_closed, *again, std::use_facet<std::ctype<wchar_t>>(in.getloc())))
+        source->keep_first_reading();
+}
+
 std::int32_t read_names(roster& names, std::wistream& in, std::wostream& out) {
     out << roster_prompt << std::endl;
 
@@ -96,6 +147,7 @@ std::int32_t read_names(roster& names, std::wistream& in, std::wostream& out) {
     token_reader tokens(in, [&] { prompts.write(); });
     std::int32_t count = 0;
     bool input_over = false;
+    std::size_t groups_closed = 0;
     std::wstring_view token;
     for (std::size_t g = 0; g < job_group_count; ++g) {
         name_list& list = names[g];
@@ -108,6 +160,7 @@ std::int32_t read_names(roster& names, std::wistream& in, std::wostream& out) {
             const bool open = !list.open_name().empty();
             if (token == group_closer) {
                 list.drop_open_name();
+                ++groups_closed;
                 break;
             }
             if (count == std::numeric_limits<std::int32_t>::max())
@@ -120,6 +173,7 @@ std::int32_t read_names(roster& names, std::wistream& in, std::wostream& out) {
             ++count;
         }
     }
+    settle_encoding(names, groups_closed, in);
     if (!input_over) tokens.give_back();
     prompts.write();
     return count;
@@ -156,7 +210,7 @@ bool unused_input_ahead(std::wistream& in, bool may_read) {
                 return false;
             const wchar_t ch = std::wstreambuf::traits_type::to_char_type(c);
             // A mark left by joining files is not input either.
-            if (!ctype.is(std::ctype_base::space, ch) && ch != byte_order_mark) return true;
+            if (!ctype.is(std::ctype_base::space, ch) && ch != joined_files_mark) return true;
             buf->sbumpc();
         }
     } catch (const input_fault&) {

@@ -290,6 +290,14 @@ std::wstring ctrl_z_note() {
            L"그 뒤의 이름도 쓰려면 파일에서 Ctrl-Z를 지워 주십시오.";
 }
 
+std::wstring first_reading_kept_note() {
+    return L"참고: 입력의 인코딩을 뒤쪽 줄에서 다르게 판단했지만, 이미 읽은 이름은 처음 "
+           L"읽은 대로 두었습니다(다시 읽으면 이름을 나누는 빈칸이 달라지거나, 이름 하나가 "
+           L"너무 깁니다). 이름이 "
+           L"틀렸다면 이름 사이를 보통 빈칸(스페이스, 탭, 줄바꿈)으로 나누어 다시 실행해 "
+           L"주십시오.";
+}
+
 std::wstring read_as_cp949_note(const platform_facts& platform) {
     std::wstring text =
         L"참고: 이 입력은 UTF-8이 아니라 CP949(EUC-KR)로 보여서 CP949로 읽었습니다. ";

@@ -55,6 +55,9 @@ std::wstring ctrl_z_note();
 // A file without a mark was read as CP949 (where UTF-8 is the rule):
 // that it was, and how to save it as UTF-8 on the user's platform.
 std::wstring read_as_cp949_note(const platform_facts& platform);
+// The encoding's decision changed after names were read, and reading them
+// again would split them at other blanks: they stand as first read.
+std::wstring first_reading_kept_note();
 
 // Some printed names have characters the output's encoding lacks and were
 // written with '?': each of `names` is listed with those characters (for

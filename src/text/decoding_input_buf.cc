@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -23,6 +25,7 @@ const char* first_non_ascii(const char* begin, const char* end) {
 
 // LF or CR: CR-LF, LF and a lone CR each end a line.
 bool is_line_byte(char c) { return c == '\n' || c == '\r'; }
+bool is_ascii_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
@@ -67,9 +70,7 @@ void decoding_input_buf::use_encoding(text_encoding encoding) {
     }
 }
 
-// False while the bytes on hand cannot tell the encoding yet. Without a
-// mark and under the CP949 rule, ASCII is passed on undecided (it reads the
-// same either way) up to the first other byte.
+// False while the bytes on hand cannot tell the encoding yet.
 bool decoding_input_buf::choose_encoding() {
     const char* begin = bytes_.data() + bytes_begin_;
     const char* end = bytes_.data() + bytes_end_;
@@ -87,45 +88,167 @@ bool decoding_input_buf::choose_encoding() {
             mark_checked_ = true;
             return true;
         }
-        const unmarked_utf16 unmarked = find_unmarked_utf16(on_hand, source_done_);
+        const unmarked_utf16 unmarked = utf16_scan_.look(on_hand, source_done_);
+        work_ = utf16_scan_.looked_at();
         if (unmarked.need_more) return false;
         mark_checked_ = true;
         if (unmarked.encoding) {
             use_encoding(*unmarked.encoding);
             return true;
         }
-        if (rules_.cp949 == cp949_rule::never) codecvt_ = &utf8_;
+        if (rules_.cp949 == cp949_rule::never) {
+            codecvt_ = &utf8_;
+        } else {
+            guess_.emplace(rules_.cp949);
+            keeping_ = true;
+        }
     }
-    if (codecvt_ == nullptr) {
-        // What follows a Ctrl-Z is not input, so it has no say.
-        if (rules_.ctrl_z_ends_input) end = std::find(begin, end, '\x1A');
-        if (first_non_ascii(begin, end) != end) {
-            unmarked_guess guess;
-            try {
-                guess = guess_unmarked_encoding(
-                    undecided_line_, std::string_view(begin, static_cast<std::size_t>(end - begin)),
-                    source_done_, rules_.cp949);
-            } catch (const std::bad_alloc&) {
-                // The stream would take it as a read that failed and the
-                // names ahead would be lost unsaid: it is told as memory.
-                status_.out_of_memory = true;
-                stop(input_status::stop::unreadable);
-                throw input_fault();
-            }
-            if (guess.need_more) return false;
-            use_encoding(guess.encoding);
-            status_.read_as_cp949 = guess.encoding == text_encoding::cp949;
-            seen_utf8_ = guess.encoding == text_encoding::utf8 && guess.utf8_more_likely;
-            undecided_line_.clear();
-            undecided_line_.shrink_to_fit();
+    // The next line past ASCII is judged when the reader has come to it.
+    if (guess_ && decode_end() == bytes_begin_ && bytes_begin_ != bytes_end_) {
+        try {
+            return judge_next_line();
+        } catch (const std::bad_alloc&) {
+            // The stream would take it as a read that failed and the
+            // names ahead would be lost unsaid: it is told as memory.
+            status_.out_of_memory = true;
+            stop(input_status::stop::unreadable);
+            throw input_fault();
         }
     }
     return true;
 }
 
+// Hands the guess the line the first byte on hand past ASCII is in: from
+// its start (or where the last judged part ended) to its end, or to the
+// last blank in the guess's window, or the end of the input. False while
+// not all of that is on hand.
+bool decoding_input_buf::judge_next_line() {
+    const char* const begin = bytes_.data() + bytes_begin_;
+    const char* end = bytes_.data() + bytes_end_;
+    if (!line_begin_) {
+        // Its start was passed on as ASCII and kept: as much of it as
+        // leaves half the window for what follows.
+        const std::size_t farthest =
+            std::max(judged_to_, consumed_ > guess_window / 2 ? consumed_ - guess_window / 2 : 0);
+        std::size_t start = consumed_;
+        while (keeping_ && start > farthest && !is_line_byte(kept_[start - 1])) --start;
+        line_begin_ = start;
+        line_end_looked_to_ = consumed_;
+    }
+    const std::size_t line_begin = *line_begin_;
+    // Its end: a line byte, or a Ctrl-Z where that ends the input (what
+    // follows it is not input, so it has no say).
+    const char* const look_from = begin + (line_end_looked_to_ - consumed_);
+    const char* const stop = std::find_if(look_from, end, [&](char c) {
+        return is_line_byte(c) || (rules_.ctrl_z_ends_input && c == '\x1A');
+    });
+    work_ += static_cast<std::size_t>(stop - look_from);
+    line_end_looked_to_ = consumed_ + static_cast<std::size_t>(stop - begin);
+    const bool at_ctrl_z = stop != end && *stop == '\x1A';
+    const bool ends_here = source_done_ || at_ctrl_z;
+    const char* const line_byte = at_ctrl_z ? end : stop;
+    if (at_ctrl_z) end = stop;
+    const std::size_t on_hand_end = consumed_ + static_cast<std::size_t>(end - begin);
+    const std::size_t window_end = line_begin + guess_window;
+    std::size_t judged_end = 0;
+    bool may_end_inside = false;
+    if (line_byte != end && line_end_looked_to_ < window_end) {
+        judged_end = line_end_looked_to_ + 1;  // with its line end
+    } else if (on_hand_end >= window_end) {
+        // A line longer than the window: to its last blank after the byte
+        // past ASCII, or else the window, on its whole characters. A name
+        // longer than the window is no roster's: the decision stands after it.
+        const char* const window_stop = begin + (window_end - consumed_);
+        const char* const blank_end =
+            std::find_if(std::make_reverse_iterator(window_stop), std::make_reverse_iterator(begin),
+                         is_ascii_blank)
+                .base();
+        judged_end = consumed_ + static_cast<std::size_t>(blank_end - begin);
+        if (blank_end == begin) {
+            judged_end = window_end;
+            may_end_inside = true;
+        }
+    } else if (ends_here) {
+        judged_end = on_hand_end;
+    } else {
+        return false;
+    }
+    std::string line = keeping_ ? kept_.substr(line_begin) : std::string();
+    line.append(begin, judged_end - consumed_);
+    guess_->add(line, may_end_inside);
+    work_ += line.size();
+    judged_to_ = judged_end;
+    line_begin_.reset();
+    use_encoding(guess_->encoding());
+    status_.read_as_cp949 = status_.encoding == text_encoding::cp949;
+    seen_utf8_ = guess_->utf8_beyond_doubt();
+    if (guess_->final() || may_end_inside) {
+        guess_.reset();
+        if (!read_by_another()) stop_keeping();
+    }
+    return true;
+}
+
+// Some of what was passed on was read by the encoding the decision no
+// longer is.
+bool decoding_input_buf::read_by_another() const {
+    return status_.encoding == text_encoding::cp949 ? passed_as_utf8_ : passed_as_cp949_;
+}
+
+void decoding_input_buf::stop_keeping() {
+    keeping_ = false;
+    kept_.clear();
+    kept_.shrink_to_fit();
+}
+
+void decoding_input_buf::keep(const char* from, const char* to) {
+    const auto blank = std::find_if(std::make_reverse_iterator(to),
+                                    std::make_reverse_iterator(from), is_ascii_blank);
+    since_blank_ = blank.base() == from ? since_blank_ + static_cast<std::size_t>(to - from)
+                                        : static_cast<std::size_t>(to - blank.base());
+    try {
+        // A name longer than the guess's window is no roster's: it is not
+        // kept twice, and the names stand as first read.
+        if (since_blank_ > guess_window) throw std::bad_alloc();
+        kept_.append(from, to);
+    } catch (const std::bad_alloc&) {
+        // Nor where there is no room to keep them twice.
+        stop_keeping();
+        kept_lost_ = true;
+    }
+}
+
+std::optional<std::wstring> decoding_input_buf::settle() {
+    guess_.reset();
+    line_begin_.reset();
+    if (kept_lost_ && read_by_another()) keep_first_reading();
+    if (!keeping_) return std::nullopt;
+    std::optional<std::wstring> again;
+    if (read_by_another() && codecvt_ != nullptr) {
+        again.emplace();
+        std::mbstate_t state{};
+        const char* from = kept_.data();
+        const char* const end = from + kept_.size();
+        while (from != end) {
+            const char* from_next = from;
+            wchar_t* to_next = chars_.data();
+            const auto result = codecvt_->in(state, from, end, from_next, chars_.data(),
+                                             chars_.data() + chars_.size(), to_next);
+            again->append(chars_.data(), to_next);
+            if (from_next == from || result == std::codecvt_base::error) break;
+            from = from_next;
+        }
+        if (rules_.ctrl_z_ends_input) again->erase(std::min(again->find(ctrl_z), again->size()));
+    }
+    stop_keeping();
+    return again;
+}
+
 std::size_t decoding_input_buf::decode_end() const {
-    if (codecvt_ != nullptr) return bytes_end_;
-    const char* first = first_non_ascii(bytes_.data() + bytes_begin_, bytes_.data() + bytes_end_);
+    if (!guess_) return codecvt_ != nullptr ? bytes_end_ : bytes_begin_;
+    // What was judged, then ASCII up to the next byte past it.
+    const std::size_t judged = bytes_begin_ + (judged_to_ > consumed_ ? judged_to_ - consumed_ : 0);
+    const char* first = first_non_ascii(bytes_.data() + judged, bytes_.data() + bytes_end_);
     return static_cast<std::size_t>(first - bytes_.data());
 }
 
@@ -136,16 +259,32 @@ std::size_t decoding_input_buf::decode() {
     const char* from = bytes_.data() + bytes_begin_;
     const char* from_next = from;
     wchar_t* to_next = chars_.data();
-    const auto result = cvt.in(shift_state_, from, bytes_.data() + end, from_next, chars_.data(),
-                               chars_.data() + chars_.size(), to_next);
+    const std::mbstate_t state_before = shift_state_;
+    auto result = cvt.in(shift_state_, from, bytes_.data() + end, from_next, chars_.data(),
+                         chars_.data() + chars_.size(), to_next);
+    wchar_t* const nul = std::find(chars_.data(), to_next, L'\0');
+    if (nul != to_next) {
+        // Up to the NUL, which is then the fault.
+        shift_state_ = state_before;
+        cvt.in(shift_state_, from, bytes_.data() + end, from_next, chars_.data(), nul, to_next);
+        result = std::codecvt_base::error;
+        nul_ahead_ = true;
+    }
     bytes_begin_ += static_cast<std::size_t>(from_next - from);
-    if (codecvt_ == nullptr) keep_undecided_line(from, from_next);
+    if ((keeping_ || guess_) && codecvt_ != nullptr &&
+        std::any_of(from, from_next, [](char c) { return (c & 0x80) != 0; })) {
+        passed_as_utf8_ = passed_as_utf8_ || codecvt_ == &utf8_;
+        passed_as_cp949_ = passed_as_cp949_ || codecvt_ == &cp949_;
+    }
+    if (keeping_) keep(from, from_next);
+    consumed_ += static_cast<std::size_t>(from_next - from);
     if (result == std::codecvt_base::error || result == std::codecvt_base::noconv)
         bad_bytes_ahead_ = true;
     const auto made = static_cast<std::size_t>(to_next - chars_.data());
-    // A character of three bytes or more in UTF-8 (all Hangul) is UTF-8 by
-    // any reckoning; the first line's two-byte ones only as the guess weighed them.
-    if (!seen_utf8_ && status_.encoding == text_encoding::utf8 && codecvt_ != nullptr)
+    // Without the guess, a character of three bytes or more in UTF-8 (all
+    // Hangul) is UTF-8 beyond doubt.
+    if (!seen_utf8_ && judged_to_ == 0 && status_.encoding == text_encoding::utf8 &&
+        codecvt_ != nullptr)
         seen_utf8_ =
             std::any_of(chars_.data(), to_next, [](wchar_t c) { return unit_value(c) >= 0x800; });
     // Ctrl-Z ends only 8-bit text: in UTF-16 or UTF-32, U+001A is a character.
@@ -161,19 +300,9 @@ std::size_t decoding_input_buf::decode() {
                          [&](char c) { return blank(static_cast<wchar_t>(c)); });
         bytes_begin_ = bytes_end_;
         bad_bytes_ahead_ = false;
+        nul_ahead_ = false;
     }
     return taken;
-}
-
-// ASCII passed on before the encoding is settled: the line it ends in is
-// kept (up to the guess's window), to be handed to the guess with the rest.
-void decoding_input_buf::keep_undecided_line(const char* from, const char* to) {
-    const char* start = to;
-    while (start > from && !is_line_byte(start[-1])) --start;
-    if (start > from) undecided_line_.clear();
-    undecided_line_.append(start, to);
-    if (undecided_line_.size() > guess_window)
-        undecided_line_.erase(0, undecided_line_.size() - guess_window);
 }
 
 // Of the `made` characters just decoded, those that are input: up to a
@@ -206,6 +335,10 @@ decoding_input_buf::int_type decoding_input_buf::underflow_chars() {
     for (;;) {
         if (status_.reason != input_status::stop::none) throw input_fault();
         if (ended_ || source_done_) return traits_type::eof();
+        if (nul_ahead_) {
+            stop(input_status::stop::undecodable);
+            continue;
+        }
         if (flush_before_read_ != nullptr) flush_before_read_->flush();
         const std::ptrdiff_t got = char_reader_(chars_.data(), chars_.size());
         if (got == not_text) {
@@ -214,11 +347,18 @@ decoding_input_buf::int_type decoding_input_buf::underflow_chars() {
             stop(input_status::stop::unreadable);
         } else if (got == 0) {
             ended_ = true;
-        } else if (const std::size_t made =
-                       accept(static_cast<std::size_t>(got), rules_.ctrl_z_ends_input);
-                   made > 0) {
-            setg(chars_.data(), chars_.data(), chars_.data() + made);
-            return traits_type::to_int_type(*gptr());
+        } else {
+            // A NUL is the fault, after what precedes it (unless a Ctrl-Z
+            // there ends the input first).
+            const wchar_t* const nul = std::find(chars_.data(), chars_.data() + got, L'\0');
+            nul_ahead_ = nul != chars_.data() + got;
+            const std::size_t made =
+                accept(static_cast<std::size_t>(nul - chars_.data()), rules_.ctrl_z_ends_input);
+            if (source_done_) nul_ahead_ = false;
+            if (made > 0) {
+                setg(chars_.data(), chars_.data(), chars_.data() + made);
+                return traits_type::to_int_type(*gptr());
+            }
         }
     }
 }
@@ -252,9 +392,14 @@ void decoding_input_buf::refill() {
 // What is judged at a fault is the rest of its line at least (or a full
 // buffer, or the end): never a byte or two of a slow pipe.
 void decoding_input_buf::read_rest_of_line() {
-    if (!reader_) return;  // characters from a terminal: nothing more to judge by
-    while (!source_done_ &&
-           std::memchr(bytes_.data() + bytes_begin_, '\n', bytes_end_ - bytes_begin_) == nullptr) {
+    if (!reader_) return;    // characters from a terminal: nothing more to judge by
+    std::size_t looked = 0;  // past bytes_begin_, with no LF among them
+    for (;;) {
+        const char* const from = bytes_.data() + bytes_begin_ + looked;
+        const std::size_t left = bytes_end_ - bytes_begin_ - looked;
+        if (std::memchr(from, '\n', left) != nullptr || source_done_) return;
+        work_ += left;
+        looked += left;
         compact();
         if (bytes_end_ == bytes_.size()) return;
         const std::ptrdiff_t got = reader_(bytes_.data() + bytes_end_, bytes_.size() - bytes_end_);
@@ -268,7 +413,7 @@ void decoding_input_buf::read_rest_of_line() {
 
 void decoding_input_buf::stop(input_status::stop reason) {
     status_.reason = reason;
-    if (reason != input_status::stop::undecodable || !reader_) return;
+    if (reason != input_status::stop::undecodable || !reader_ || nul_ahead_) return;
     // UTF-8's fault is judged on the rest of its line; in the others what
     // is on hand tells.
     if (status_.encoding == text_encoding::utf8) read_rest_of_line();

@@ -44,9 +44,18 @@ inline constexpr decoding_rules windows_console_rules{text_encoding::utf16le, cp
 // The encoding is the one the rules give, or else what the input's bytes
 // tell (text/detect_encoding.h decides it): its byte-order mark, which is
 // skipped; without one, UTF-16 by its first line's line end; otherwise
-// UTF-8, or, by the rules, UTF-8 or code page 949 as the guess there
-// decides (status().read_as_cp949 tells that it chose CP949). This buffer gathers the bytes each
-// decision needs: ASCII is passed on while the guess waits for its line, and kept for it.
+// UTF-8, or, by the rules, UTF-8 or code page 949 as encoding_guess decides
+// over the whole roster (status().read_as_cp949 tells that it chose CP949).
+// Each line with a byte past ASCII is judged when the reader comes to it,
+// on its own bytes and all the lines judged before, and read by the
+// decision of the moment; ASCII is passed on while the guess waits for a
+// line (it reads the same either way). The bytes passed on are kept until
+// settle(), which reads them again where the decision changed after some
+// were read: the same bytes then give the same names however the source
+// delivers them.
+//
+// A NUL character is not text in any encoding: a person never types one
+// into a name, and a file of NULs is not a roster.
 //
 // Why not the standard file buffer: it cannot tell "the bytes were not
 // text" from "the input ended", and the stream's tie flushes the prompt
@@ -73,6 +82,18 @@ public:
 
     const input_status& status() const { return status_; }
 
+    // The roster is complete: the decision stands from here on. Returns
+    // everything passed on so far read again by it where some of it was
+    // read by another; nothing where it all was read as it stands.
+    std::optional<std::wstring> settle();
+    // The names were kept as first read although the decision changed:
+    // read again, their blanks would split them otherwise (told in a note).
+    void keep_first_reading() { status_.first_reading_kept = true; }
+
+    // How many bytes the encoding's detection has looked at so far, for
+    // the tests that hold it to a bounded count a byte of input.
+    std::size_t detection_work() const { return work_; }
+
 protected:
     int_type underflow() override;
     std::streamsize showmanyc() override;
@@ -82,11 +103,14 @@ private:
 
     int_type underflow_chars();
     bool choose_encoding();
+    bool judge_next_line();
     void use_encoding(text_encoding encoding);
     std::size_t decode_end() const;
     std::size_t decode();
     std::size_t accept(std::size_t made, bool ctrl_z_ends);
-    void keep_undecided_line(const char* from, const char* to);
+    void keep(const char* from, const char* to);
+    void stop_keeping();
+    bool read_by_another() const;
     void compact();
     void refill();
     void read_rest_of_line();
@@ -111,10 +135,30 @@ private:
     std::mbstate_t shift_state_{};
     bool source_done_ = false;
     bool bad_bytes_ahead_ = false;
+    bool nul_ahead_ = false;  // ... and they are a NUL character
     bool ended_ = false;
     bool after_cr_ = false;  // the last character counted was a CR
-    // Text was decoded before that is UTF-8 by the name model.
+    // Text was decoded before that is UTF-8 beyond doubt: a later fault that
+    // reads as CP949 is a file that mixes the two.
     bool seen_utf8_ = false;
-    std::string undecided_line_;  // the line's start passed on before the guess
+    unmarked_utf16_scan utf16_scan_;
+    // Between UTF-8 and CP949: the guess, while lines still have a say.
+    std::optional<encoding_guess> guess_;
+    // The bytes passed on (from the input's first), while a reading again
+    // may need them; offsets below count from the input's first byte.
+    bool keeping_ = false;
+    std::string kept_;
+    std::size_t since_blank_ = 0;  // bytes kept since the last ASCII blank
+    bool kept_lost_ = false;       // some were passed on and not kept
+    std::size_t consumed_ = 0;     // bytes passed on
+    std::size_t judged_to_ = 0;    // bytes judged by the guess
+    // Where the line the guess waits for starts, and how far its end was
+    // looked for, so no byte is looked at twice however the bytes arrive.
+    std::optional<std::size_t> line_begin_;
+    std::size_t line_end_looked_to_ = 0;
+    // Bytes past ASCII were passed on as UTF-8, as CP949.
+    bool passed_as_utf8_ = false;
+    bool passed_as_cp949_ = false;
+    std::size_t work_ = 0;  // detection_work()
     input_status status_;
 };

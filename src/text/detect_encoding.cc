@@ -86,51 +86,6 @@ weighed weigh(const Codecvt& cvt, std::string_view judged, bool may_end_inside) 
     return w;
 }
 
-struct judgement {
-    text_encoding encoding = text_encoding::utf8;
-    bool utf8_more_likely = false;
-};
-
-// The lines before the one where UTF-8 stops (at `fault`) hold text past
-// ASCII that is UTF-8 by the model: far likelier as UTF-8 than as CP949.
-bool utf8_before_its_fault(std::string_view judged, std::size_t fault) {
-    const std::size_t line_end = judged.find_last_of("\r\n", fault);
-    if (line_end == std::string_view::npos) return false;
-    const std::string_view before = judged.substr(0, line_end + 1);
-    const weighed utf8 = weigh(utf8_codecvt(), before, false);
-    const weighed cp949 = weigh(cp949_codecvt(), before, false);
-    if (!utf8.whole || utf8.cost == 0) return false;
-    return !cp949.whole || cp949.cost - utf8.cost > far_likelier_margin;
-}
-
-judgement judge(std::string_view judged, bool may_end_inside, cp949_rule rule) {
-    const weighed utf8 = weigh(utf8_codecvt(), judged, may_end_inside);
-    const weighed cp949 = weigh(cp949_codecvt(), judged, may_end_inside);
-    const bool both = utf8.whole && cp949.whole;
-    judgement j;
-    j.utf8_more_likely = both ? utf8.cost < cp949.cost : utf8.whole;
-    if (rule == cp949_rule::never) return j;
-    if (!utf8.whole && !cp949.whole) {
-        // Neither: whichever reads further (under the POSIX rule, UTF-8,
-        // whose fault is then told).
-        if (rule == cp949_rule::more_likely && cp949.length > utf8.length)
-            j.encoding = text_encoding::cp949;
-        return j;
-    }
-    if (!cp949.whole) return j;
-    if (!utf8.whole && utf8_before_its_fault(judged, utf8.length)) {
-        // UTF-8 lines, then one that is not: a file that mixes the two, told
-        // at its fault rather than read as CP949 with its UTF-8 names garbled.
-        j.utf8_more_likely = true;
-        return j;
-    }
-    const bool cp949_wins = !utf8.whole || (rule == cp949_rule::more_likely
-                                                ? cp949.cost <= utf8.cost
-                                                : utf8.cost - cp949.cost > far_likelier_margin);
-    if (cp949_wins) j.encoding = text_encoding::cp949;
-    return j;
-}
-
 // The line in `bytes` (UTF-16 of the byte order given, its line end left
 // out) reads as names: its characters cost 16 bits or less on average,
 // less than a character the model has no way of writing (24).
@@ -214,43 +169,94 @@ byte_order_mark find_byte_order_mark(std::string_view start, bool input_ended) {
     return {};
 }
 
-unmarked_utf16 find_unmarked_utf16(std::string_view start, bool input_ended) {
+unmarked_utf16 unmarked_utf16_scan::look(std::string_view start, bool input_ended) {
     constexpr std::size_t enough = std::size_t{64} * 1024;
     const unmarked_utf16 eight_bit{};
     const std::string_view window = start.substr(0, enough);
-    const std::size_t first_line_byte = window.find_first_of("\r\n");
-    const std::size_t first_zero = window.find('\0');
-    if (first_line_byte != std::string_view::npos &&
-        (first_zero == std::string_view::npos || first_zero > first_line_byte))
-        return eight_bit;
-    std::size_t zero_first = 0;   // 00 xx: big-endian ASCII
-    std::size_t zero_second = 0;  // xx 00: little-endian ASCII
-    bool line_byte_seen = false;
-    for (std::size_t i = 0; i + 1 < window.size(); i += 2) {
-        const auto a = static_cast<unsigned char>(window[i]);
-        const auto b = static_cast<unsigned char>(window[i + 1]);
+    const auto plausible = [this](std::string_view line, bool big_endian) {
+        plausibility_looked_at_ += line.size();
+        return plausible_utf16(line, big_endian);
+    };
+    // Each pair is looked at once, however many reads the window took.
+    for (; next_ + 1 < window.size(); next_ += 2) {
+        const auto a = static_cast<unsigned char>(window[next_]);
+        const auto b = static_cast<unsigned char>(window[next_ + 1]);
+        // A line end before any zero byte is an 8-bit line's.
+        if (!zero_seen_ &&
+            (is_line_byte(window[next_]) || (a != 0 && is_line_byte(window[next_ + 1]))))
+            return eight_bit;
         if (a == 0 && b == 0) return eight_bit;  // NUL: not text in either
-        const std::string_view line = window.substr(0, i);
-        if (is_line_byte(window[i]) && b == 0)
-            return plausible_utf16(line, false) ? unmarked_utf16{false, text_encoding::utf16le}
-                                                : eight_bit;
-        if (a == 0 && is_line_byte(window[i + 1]))
-            return zero_first > 0 && plausible_utf16(line, true)
+        const std::string_view line = window.substr(0, next_);
+        if (is_line_byte(window[next_]) && b == 0)
+            return plausible(line, false) ? unmarked_utf16{false, text_encoding::utf16le}
+                                          : eight_bit;
+        if (a == 0 && is_line_byte(window[next_ + 1]))
+            return zero_first_ > 0 && plausible(line, true)
                        ? unmarked_utf16{false, text_encoding::utf16be}
                        : eight_bit;
-        line_byte_seen = line_byte_seen || is_line_byte(window[i]) || is_line_byte(window[i + 1]);
-        if (a == 0) ++zero_first;
-        if (b == 0) ++zero_second;
+        line_byte_seen_ =
+            line_byte_seen_ || is_line_byte(window[next_]) || is_line_byte(window[next_ + 1]);
+        zero_seen_ = zero_seen_ || a == 0 || b == 0;
+        if (a == 0) ++zero_first_;
+        if (b == 0) ++zero_second_;
     }
     // A line byte not at a UTF-16 line end's place: not UTF-16.
-    if (line_byte_seen) return eight_bit;
+    if (line_byte_seen_) return eight_bit;
+    if (next_ < window.size() && !zero_seen_ && is_line_byte(window[next_])) return eight_bit;
     if (window.size() < enough && !input_ended) return {true, std::nullopt};
     if (start.size() % 2 != 0) return eight_bit;
-    if (zero_second > 0 && zero_first == 0 && plausible_utf16(window, false))
+    if (zero_second_ > 0 && zero_first_ == 0 && plausible(window, false))
         return {false, text_encoding::utf16le};
-    if (zero_first > 0 && zero_second == 0 && plausible_utf16(window, true))
+    if (zero_first_ > 0 && zero_second_ == 0 && plausible(window, true))
         return {false, text_encoding::utf16be};
     return eight_bit;
+}
+
+unmarked_utf16 find_unmarked_utf16(std::string_view start, bool input_ended) {
+    return unmarked_utf16_scan().look(start, input_ended);
+}
+
+encoding_guess::encoding_guess(cp949_rule rule) : rule_(rule) {}
+
+void encoding_guess::add(std::string_view piece, bool may_end_inside) {
+    ++pieces_;
+    if (rule_ == cp949_rule::never) return;
+    const bool cp949_was_whole = cp949_.whole;
+    weigh_piece(utf8_, utf8_codecvt(), piece, may_end_inside);
+    weigh_piece(cp949_, cp949_codecvt(), piece, may_end_inside);
+    if (cp949_was_whole && !cp949_.whole && utf8_.whole) utf8_beyond_doubt_ = true;
+    judged_ += piece.size();
+}
+
+template <typename Codecvt>
+void encoding_guess::weigh_piece(reading_so_far& so_far, const Codecvt& cvt, std::string_view piece,
+                                 bool may_end_inside) const {
+    if (!so_far.whole) return;  // what follows its fault has no say
+    const weighed w = weigh(cvt, piece, may_end_inside);
+    so_far.cost += w.cost;
+    if (w.whole) return;
+    so_far.whole = false;
+    so_far.length = judged_ + w.length;
+    so_far.broken_in = pieces_;
+}
+
+text_encoding encoding_guess::encoding() const {
+    constexpr text_encoding utf8 = text_encoding::utf8;
+    constexpr text_encoding cp949 = text_encoding::cp949;
+    if (rule_ == cp949_rule::never) return utf8;
+    if (utf8_.whole && cp949_.whole) {
+        const bool cp949_wins = rule_ == cp949_rule::more_likely
+                                    ? cp949_.cost <= utf8_.cost
+                                    : utf8_.cost - cp949_.cost > far_likelier_margin;
+        return cp949_wins ? cp949 : utf8;
+    }
+    if (utf8_.whole) return utf8;
+    if (cp949_.whole) return cp949;
+    // Neither: under the Windows rule, whichever reads further; under the
+    // POSIX one, UTF-8 (whose fault is then told), unless CP949 was whole
+    // past the piece UTF-8 stopped in, and so already the reading.
+    if (rule_ == cp949_rule::more_likely) return cp949_.length > utf8_.length ? cp949 : utf8;
+    return cp949_.broken_in > utf8_.broken_in ? cp949 : utf8;
 }
 
 unmarked_guess guess_unmarked_encoding(std::string_view line_start, std::string_view on_hand,
@@ -292,8 +298,16 @@ unmarked_guess guess_unmarked_encoding(std::string_view line_start, std::string_
     }
     std::string judged = line_begin == begin ? std::string(line_start) : std::string();
     judged.append(line_begin, judged_end);
-    const judgement j = judge(judged, may_end_inside, rule);
-    return {false, j.encoding, j.utf8_more_likely};
+    // Judged as the input buffer judges it: a line at a time.
+    encoding_guess guess(rule);
+    for (std::size_t at = 0; at < judged.size();) {
+        std::size_t end = judged.find_first_of("\r\n", at);
+        end = end == std::string::npos ? judged.size() : end + 1;
+        guess.add(std::string_view(judged).substr(at, end - at),
+                  may_end_inside && end == judged.size());
+        at = end;
+    }
+    return {false, guess.encoding(), guess.utf8_beyond_doubt()};
 }
 
 fault_diagnosis diagnose_fault(std::string_view from_fault, text_encoding encoding,

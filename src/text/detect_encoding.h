@@ -43,6 +43,25 @@ struct unmarked_utf16 {
 // as plausible names. Up to 64 KiB are looked at.
 unmarked_utf16 find_unmarked_utf16(std::string_view start, bool input_ended);
 
+// The same, for bytes that arrive a read at a time: `start` is the input's
+// first bytes on hand each time, growing, and what was looked at before is
+// not looked at again (a pipe that delivers a byte at a time costs no more
+// than a file). Asked again only while the answer is need_more.
+class unmarked_utf16_scan {
+public:
+    unmarked_utf16 look(std::string_view start, bool input_ended);
+    // How many bytes it has looked at.
+    std::size_t looked_at() const { return next_ + plausibility_looked_at_; }
+
+private:
+    std::size_t next_ = 0;         // the pair to look at next
+    std::size_t zero_first_ = 0;   // 00 xx: big-endian ASCII
+    std::size_t zero_second_ = 0;  // xx 00: little-endian ASCII
+    bool zero_seen_ = false;
+    bool line_byte_seen_ = false;
+    std::size_t plausibility_looked_at_ = 0;
+};
+
 // The most of a first line the guess below judges: the buffer keeps that
 // much of a line's start it passed on undecided.
 inline constexpr std::size_t guess_window = std::size_t{64} * 1024;
@@ -61,16 +80,70 @@ enum class cp949_rule {
 // (tests/text/encoding_guess_corpus_test.cc measures both).
 inline constexpr std::int64_t far_likelier_margin = 300;
 
+// Which of UTF-8 and code page 949 input without a mark is in, decided
+// over the whole roster: the input buffer hands in each line that holds a
+// byte past ASCII once, in order (a line longer than the guess's window in
+// parts that end at a blank), and reads by the decision of the moment;
+// where a later line changes it, the names read so far are read again
+// (core/read_roster.h). Each piece is weighed once, so the decision costs
+// the same at any pace.
+//
+// Each reading is weighed token by token (ASCII tokens read the same in
+// both) by the name model (text/name_model.h), up to its first fault: what
+// follows a fault has no say. Where both read whole so far, the more likely
+// one wins under `more_likely` (a tie goes to CP949, the system's code
+// page), and CP949 only when it is `far_likelier_margin` more likely under
+// `far_likelier`. Where one reads whole, it wins: a line that reads either
+// way is no evidence for either, so a file that is CP949 throughout reads
+// as CP949 whatever its first line looks like. Where neither does, the one
+// that reads further wins under `more_likely`; under `far_likelier`,
+// UTF-8 (a stray bad byte is told as UTF-8's fault) unless CP949 read whole
+// past the piece UTF-8 stopped in. Once a reading has stopped the decision
+// can no longer change.
+class encoding_guess {
+public:
+    explicit encoding_guess(cp949_rule rule);
+
+    // The next piece. `may_end_inside`: it may end inside a character
+    // (a token longer than the window), which is then left out.
+    void add(std::string_view piece, bool may_end_inside = false);
+
+    text_encoding encoding() const;
+    // No piece can change the decision any more.
+    bool final() const { return rule_ == cp949_rule::never || !utf8_.whole || !cp949_.whole; }
+    // A piece read whole as UTF-8 and not as CP949: UTF-8 beyond doubt, so
+    // a later fault that reads as CP949 is a file that mixes the two.
+    bool utf8_beyond_doubt() const { return utf8_beyond_doubt_; }
+
+private:
+    struct reading_so_far {
+        bool whole = true;
+        std::size_t length = 0;     // where it stopped, once not whole
+        std::size_t broken_in = 0;  // the piece it stopped in, counting from 1
+        std::int64_t cost = 0;      // of its tokens so far (name_cost)
+    };
+    template <typename Codecvt>
+    void weigh_piece(reading_so_far& so_far, const Codecvt& cvt, std::string_view piece,
+                     bool may_end_inside) const;
+
+    cp949_rule rule_;
+    reading_so_far utf8_;
+    reading_so_far cp949_;
+    std::size_t judged_ = 0;  // bytes
+    std::size_t pieces_ = 0;
+    bool utf8_beyond_doubt_ = false;
+};
+
 struct unmarked_guess {
     bool need_more = false;                        // nothing to judge by yet
     text_encoding encoding = text_encoding::utf8;  // utf8 or cp949
-    // The UTF-8 reading of what was judged is the more likely one (whatever
-    // the rule chose): a later fault in it is a file that mixes the two.
-    bool utf8_more_likely = false;
+    // A line of what was judged is UTF-8 beyond doubt
+    // (encoding_guess::utf8_beyond_doubt).
+    bool utf8_beyond_doubt = false;
 };
 
-// Which of UTF-8 and code page 949 input without a mark is in. This is
-// the one place the rule lives.
+// The guess above on the first bytes of an input, as they were on hand:
+// for the tests and the fuzzer, which judge a span of bytes at once.
 //
 // `on_hand` is the input's bytes read and not yet passed on, up to the
 // end of the input (a Ctrl-Z ends it); `line_start`, the ASCII of the
@@ -78,25 +151,13 @@ struct unmarked_guess {
 // in both), at most `guess_window` of it; `input_ended`, that nothing
 // follows `on_hand`.
 //
-// What is judged is a whole line, never a few bytes: the first line with
-// a byte past ASCII, its start included however it arrived, to its end (or
-// 64 KiB, or the end of the input; until one of those is on hand, more is
-// needed). What is on hand after it is judged too, up to its last blank,
-// which never stands inside a character of either encoding: a file on disk,
-// `<` and a pipe that delivers at once give the same judgement; a pipe that
-// delivers a line at a time, the first line's. Where 64 KiB hold no blank
-// after the line's first byte past ASCII, the window's last character may
-// be cut: each reading is judged on its whole characters.
-//
-// Each reading is weighed token by token (ASCII tokens read the same in
-// both) by the name model (text/name_model.h). A reading that is not whole
-// loses; where neither is, the one that reads further wins (a file with a
-// stray bad byte stays UTF-8). But where the lines before UTF-8's fault are
-// UTF-8 by the model (far likelier so: José), the input mixes the two and
-// stays UTF-8, to be told so at the fault. Where both are whole, the more likely one
-// wins under `more_likely` (a tie goes to CP949, the system's code page),
-// and CP949 only when it is `far_likelier_margin` more likely under
-// `far_likelier`. With no byte past ASCII on hand there is nothing to judge:
+// What is judged is the first line with a byte past ASCII, its start
+// included, to its end (or 64 KiB, or the end of the input; until one of
+// those is on hand, more is needed), and what is on hand after it up to
+// its last blank, a line at a time as encoding_guess takes them. Where
+// 64 KiB hold no blank after the line's first byte past ASCII, the
+// window's last character may be cut: each reading is judged on its whole
+// characters. With no byte past ASCII on hand there is nothing to judge:
 // more is needed (or, at the end of the input, it is UTF-8, which ASCII is).
 unmarked_guess guess_unmarked_encoding(std::string_view line_start, std::string_view on_hand,
                                        bool input_ended, cp949_rule rule);

@@ -22,6 +22,9 @@ struct input_status {
     bool out_of_memory = false;
     // Input without a mark was read as CP949, by the guess.
     bool read_as_cp949 = false;
+    // The guess changed its mind after names were read, and reading them
+    // again would split them at other blanks: they stand as first read.
+    bool first_reading_kept = false;
     // A Ctrl-Z ended it, with more than blanks in what was read with it.
     bool text_after_ctrl_z = false;
 };

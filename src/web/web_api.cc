@@ -176,6 +176,7 @@ val plan_input(const decoding_input_buf::byte_reader& read, const decoding_rules
             notes.push_back(unused_input_note());
         }
         if (status.text_after_ctrl_z) notes.push_back(ctrl_z_note());
+        if (status.first_reading_kept) notes.push_back(first_reading_kept_note());
         if (status.read_as_cp949) notes.push_back(read_as_cp949_note(platform));
         result.set("notes", js_strings(notes));
 

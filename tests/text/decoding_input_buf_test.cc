@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <istream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/read_roster.h"
+#include "core/tables.h"
+#include "messages/messages.h"
 #include "test_name.h"
+#include "text/name_ctype.h"
 #include "text/unicode.h"
 
 namespace {
@@ -168,9 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
         encoding_case{"UTF-16BE on one line with no end",
                       std::string("\xD6\x5C\x00\x20\x00\x30", 6), linux_rules, L"활 0",
                       text_encoding::utf16be, stop::none, 0, false},
-        // An 8-bit line of even length ending in NUL and LF is no UTF-16BE.
+        // An 8-bit line of even length ending in NUL and LF is no UTF-16BE;
+        // its NUL is a bad byte.
         encoding_case{"a lone NUL before LF", std::string("ab\0\n\xEA\xB0\x80 0\n", 10),
-                      linux_rules, std::wstring(L"ab\0\n가 0\n", 8), utf8, stop::none, 0, false},
+                      linux_rules, L"ab", utf8, stop::undecodable, 1, false},
         encoding_case{"a byte neither UTF-8 nor CP949", "A\nB\n\xFF\xFF", linux_rules, L"A\nB\n",
                       utf8, stop::undecodable, 3, false},
         encoding_case{"UTF-8 with a stray bad byte on Windows", "가 0\n나\xFF 0", windows_rules,
@@ -206,11 +212,20 @@ INSTANTIATE_TEST_SUITE_P(
                       stop::undecodable, 1, false},
         encoding_case{"a character cut off by the end", "x 가\xF0\x9F", linux_rules, L"x 가", utf8,
                       stop::undecodable, 1, false},
-        encoding_case{"NUL characters are text", std::string("a\0b", 3), linux_rules,
-                      std::wstring(L"a\0b", 3), utf8, stop::none, 0, false},
+        // A NUL is a bad byte in every encoding, told with its line.
+        encoding_case{"a NUL in UTF-8", std::string("A 0\na\0b", 7), linux_rules, L"A 0\na", utf8,
+                      stop::undecodable, 2, false},
         encoding_case{"a stray NUL in an 8-bit line does not make it UTF-16",
-                      std::string("a\0b 0 0 0 0 0 0\n", 16), windows_rules,
-                      std::wstring(L"a\0b 0 0 0 0 0 0\n", 16), utf8, stop::none, 0, false},
+                      std::string("a\0b 0 0 0 0 0 0\n", 16), windows_rules, L"a", utf8,
+                      stop::undecodable, 1, false},
+        // 궁 and a NUL: whole CP949, and not CP949 text for the message.
+        encoding_case{"a NUL in CP949", std::string("\xB1\xC3 0\n\xB1\xC3\0 0\n", 11),
+                      windows_rules, L"궁 0\n궁", cp949, stop::undecodable, 2, false},
+        encoding_case{"a NUL in UTF-16", utf16(std::wstring(L"가 0\n나\0 0", 8), false),
+                      linux_rules, L"가 0\n나", text_encoding::utf16le, stop::undecodable, 2,
+                      false},
+        encoding_case{"a NUL in UTF-32", utf32(std::wstring(L"가\0", 2), true), windows_rules,
+                      L"가", text_encoding::utf32be, stop::undecodable, 1, false},
         encoding_case{"UTF-16LE without a mark, with syllables whose low byte is zero",
                       utf16(L"김준 대장 0\r\n가 0", false).substr(2), linux_rules,
                       L"김준 대장 0\r\n가 0", text_encoding::utf16le, stop::none, 0, false},
@@ -377,28 +392,179 @@ TEST(decoding_input_buf, a_failed_console_read_stops_with_its_line_in_utf16) {
 
 namespace {
 
-// The CP949 reading of what was judged is more likely, but not by the
-// POSIX margin: UTF-8 is kept, and a later CP949 line is told as CP949,
-// not as a file that mixes the two. After a line that is UTF-8 by the model
-// (José), the same line is a mix. A pipe that delivers a byte at a time:
-// the first line is all that is judged.
-TEST(decoding_input_buf_faults, call_a_file_mixed_only_after_text_the_model_reads_as_utf8) {
-    const decoded within_margin = decode_all("Lu\xC3\xB3 0\n\xB1\xC3\xBC\xF6 0\n", 1, linux_rules);
-    EXPECT_EQ(within_margin.status.reason, stop::undecodable);
-    EXPECT_EQ(within_margin.status.line, 2U);
-    EXPECT_TRUE(within_margin.status.cp949_likely);
-    EXPECT_FALSE(within_margin.status.mixed);
+// How a source delivers its bytes: a byte a read, a line a read, or all
+// at once (a file, `<`).
+enum class pace { byte, line, at_once };
+constexpr pace paces[] = {pace::byte, pace::line, pace::at_once};
 
-    // Judged a line at a time or the whole file at once, under either rule.
-    for (const std::size_t chunk : {std::size_t{1}, std::size_t{4096}}) {
+struct entered {
+    std::vector<std::vector<std::wstring>> groups;  // the names, group by group
+    input_status status;
+    std::wstring prompts;
+    std::vector<std::wstring> prompts_at_read;  // what was written before each read
+};
+
+// Roster entry from `bytes` as the program reads it.
+entered enter(const std::string& bytes, pace how, decoding_rules rules) {
+    entered e;
+    std::wostringstream out;
+    std::size_t pos = 0;
+    decoding_input_buf buf(
+        [&](char* buffer, std::size_t size) -> std::ptrdiff_t {
+            e.prompts_at_read.push_back(out.str());
+            std::size_t n = std::min(size, bytes.size() - pos);
+            if (how == pace::byte) n = std::min<std::size_t>(n, 1);
+            if (how == pace::line) {
+                const std::size_t lf = bytes.find('\n', pos);
+                if (lf != std::string::npos) n = std::min(n, lf + 1 - pos);
+            }
+            std::copy_n(bytes.data() + pos, n, buffer);
+            pos += n;
+            return static_cast<std::ptrdiff_t>(n);
+        },
+        rules, &out);
+    std::wistream in(&buf);
+    in.imbue(std::locale(in.getloc(), new name_ctype));
+    roster names;
+    read_roster(names, in, out);
+    for (const name_list& list : names) e.groups.emplace_back(list.begin(), list.end());
+    e.status = buf.status();
+    e.prompts = out.str();
+    return e;
+}
+
+std::vector<std::vector<std::wstring>> groups_of(std::vector<std::vector<std::wstring>> first) {
+    first.resize(job_group_count);
+    return first;
+}
+
+struct roster_case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::vector<std::wstring>> names;
+    text_encoding encoding;
+    stop reason;
+    bool mixed;
+};
+
+void PrintTo(const roster_case& c, std::ostream* os) { *os << c.what; }
+
+class one_decision_a_roster : public ::testing::TestWithParam<roster_case> {};
+
+// The decision is revisited on every line with a byte past ASCII, and the
+// names read before a change are read again: a pipe of any pace gives the
+// names a file gives, under either rule.
+TEST_P(one_decision_a_roster, gives_the_same_names_at_any_pace) {
+    const roster_case& c = GetParam();
+    for (const decoding_rules& rules : {linux_rules, windows_rules}) {
+        for (const pace how : paces) {
+            SCOPED_TRACE(std::string(rules.cp949 == cp949_rule::more_likely ? "Windows" : "Linux") +
+                         ", pace " + std::to_string(static_cast<int>(how)));
+            const entered e = enter(c.bytes, how, rules);
+            EXPECT_EQ(e.groups, groups_of(c.names));
+            EXPECT_EQ(e.status.encoding, c.encoding);
+            EXPECT_EQ(e.status.reason, c.reason);
+            EXPECT_EQ(e.status.mixed, c.mixed);
+            EXPECT_FALSE(e.status.first_reading_kept);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    pipes, one_decision_a_roster,
+    ::testing::Values(
+        // 치킨 in CP949 reads as ġŲ in UTF-8, and the model takes it for
+        // CP949; Jonas★ on the next line is not CP949, so the file is UTF-8.
+        roster_case{"a later line that only UTF-8 reads",
+                    "\xC4\xA1\xC5\xB2 0\nJonas\xE2\x98\x85 0\n0 0 0 0\n",
+                    {{L"\u0121\u0172"}, {L"Jonas\u2605"}},
+                    utf8,
+                    stop::none,
+                    false},
+        roster_case{"a Lithuanian name, then one with a star",
+                    "Rumun\xC5\xB3 0\nJonas\xE2\x98\x85 0\n0 0 0 0\n",
+                    {{L"Rumun\u0173"}, {L"Jonas\u2605"}},
+                    utf8,
+                    stop::none,
+                    false},
+        // 챠챠 is íí in UTF-8; 활쟁이 on the next line is not UTF-8: the
+        // file is CP949 throughout.
+        roster_case{"CP949 whose first line also reads as UTF-8",
+                    "\xC3\xAD\xC3\xAD 0\n\xC8\xB0\xC0\xEF\xC0\xCC 0\n0 0 0 0\n",
+                    {{L"챠챠"}, {L"활쟁이"}},
+                    cp949,
+                    stop::none,
+                    false},
+        // Luó by the model is UTF-8 under the POSIX rule; 궁수 is not.
+        roster_case{"an ambiguous line, then CP949",
+                    "Lu\xC3\xB3 0\n\xB1\xC3\xBC\xF6 0\n",
+                    {{L"Lu처"}, {L"궁수"}},
+                    cp949,
+                    stop::none,
+                    false},
+        // 가 in UTF-8 is no CP949: a CP949 line after it is a file that
+        // mixes the two, told at its fault.
+        roster_case{"a line UTF-8 beyond doubt, then CP949",
+                    "\xEA\xB0\x80 0\n\xB1\xC3\xBC\xF6 0\n",
+                    {{L"가"}},
+                    utf8,
+                    stop::undecodable,
+                    true}),
+    [](const ::testing::TestParamInfo<roster_case>& info) { return test_name(info.param.what); });
+
+// Nothing is held back for the guess but the line it judges: each group's
+// prompt is out before the next line is read.
+TEST(one_decision_a_roster, writes_the_prompts_as_the_lines_arrive) {
+    const std::string bytes = "\xC4\xA1\xC5\xB2 0\nJonas\xE2\x98\x85 0\n0 0 0 0\n";
+    const entered e = enter(bytes, pace::line, linux_rules);
+    ASSERT_GE(e.prompts_at_read.size(), 3u);
+    const std::wstring second_prompt =
+        std::wstring(job_groups[1]) + std::wstring(group_prompt_separator);
+    EXPECT_EQ(e.prompts_at_read[0].find(second_prompt), std::wstring::npos);
+    EXPECT_NE(e.prompts_at_read[1].find(second_prompt), std::wstring::npos);
+    EXPECT_EQ(e.prompts, enter(bytes, pace::at_once, linux_rules).prompts);
+}
+
+// x각ᡡy reads as one token in UTF-8 and as x媛곢, U+3000, y in CP949. Where
+// the decision changes on a later line, reading it again would split it
+// otherwise than the prompts written: it stands, and that is told.
+TEST(one_decision_a_roster, keeps_the_first_reading_where_another_splits_the_names_otherwise) {
+    const std::string first = "x\xEA\xB0\x81\xE1\xA1\xA1y 0\n";
+    for (const decoding_rules& rules : {linux_rules, windows_rules}) {
+        for (const pace how : paces) {
+            // The line alone, then a line that only the other reading reads.
+            const entered alone = enter(first, how, rules);
+            const bool as_cp949 = alone.status.encoding == cp949;
+            const entered e = enter(
+                first + (as_cp949 ? "Jonas\xE2\x98\x85 0\n" : "\xB1\xC3\xBC\xF6 0\n"), how, rules);
+            EXPECT_EQ(e.status.encoding, as_cp949 ? utf8 : cp949);
+            EXPECT_EQ(e.groups[0], alone.groups[0]);
+            EXPECT_EQ(e.groups[1], std::vector<std::wstring>{as_cp949 ? L"Jonas\u2605" : L"궁수"});
+            EXPECT_TRUE(e.status.first_reading_kept);
+            EXPECT_FALSE(alone.status.first_reading_kept);
+        }
+    }
+}
+
+// The detection looks at each byte a bounded number of times however the
+// bytes arrive: 61 00 then B0 A1 over and over might be unmarked UTF-16
+// until its end (where it is 8-bit text with a NUL); a long line waits for
+// its end; many lines are judged one by one.
+TEST(one_decision_a_roster, looks_at_each_byte_a_bounded_number_of_times_at_any_pace) {
+    std::string utf16_like("\x61\x00", 2);
+    for (int i = 0; i < 21000; ++i) utf16_like += "\xB0\xA1";
+    std::string long_line;
+    for (int i = 0; i < 30000; ++i) long_line += "\xC3\xA9";
+    std::string many_lines;
+    for (int i = 0; i < 20000; ++i) many_lines += "Jos\xC3\xA9 Zo\xC3\xAB\n";
+    for (const std::string& bytes : {utf16_like, long_line, many_lines}) {
         for (const decoding_rules& rules : {linux_rules, windows_rules}) {
-            const decoded after_utf8 =
-                decode_all("Jos\xC3\xA9 0\n\xB1\xC3\xBC\xF6 0\n", chunk, rules);
-            EXPECT_EQ(after_utf8.text, L"Jos\u00E9 0\n");
-            EXPECT_EQ(after_utf8.status.reason, stop::undecodable);
-            EXPECT_EQ(after_utf8.status.line, 2U);
-            EXPECT_TRUE(after_utf8.status.cp949_likely);
-            EXPECT_TRUE(after_utf8.status.mixed);
+            chunked_source source{bytes, 1};
+            decoding_input_buf buf([&source](char* b, std::size_t n) { return source(b, n); },
+                                   rules);
+            read_all(buf);
+            EXPECT_GT(buf.detection_work(), 0u);
+            EXPECT_LE(buf.detection_work(), 4 * bytes.size()) << bytes.size();
         }
     }
 }

@@ -222,10 +222,14 @@ INSTANTIATE_TEST_SUITE_P(
                       rule_case{"alpha beta gamma in UTF-8", "\xCE\xB1\xCE\xB2\xCE\xB3 0", utf8,
                                 utf8},
                       rule_case{"Omega-mega in UTF-8", "\xCE\xA9mega 0", utf8, utf8},
-                      // UTF-8 by the model, then a line that is only CP949: a mixed file,
-                      // told at its fault, not read as CP949 with José garbled.
-                      rule_case{"a UTF-8 line, then a CP949 one",
-                                "Jos\xC3\xA9 0\n\xB0\xA1\xB3\xAA 0\n", utf8, utf8},
+                      // A line that reads either way (José, Jos챕) is no evidence of
+                      // UTF-8: with a line that is only CP949 the file is CP949.
+                      rule_case{"a line that reads either way, then a CP949 one",
+                                "Jos\xC3\xA9 0\n\xB0\xA1\xB3\xAA 0\n", cp949, cp949},
+                      // 가 in UTF-8 is no CP949: the file mixes the two, told at
+                      // UTF-8's fault.
+                      rule_case{"a line UTF-8 beyond doubt, then a CP949 one",
+                                "\xEA\xB0\x80 0\n\xB0\xA1\xB3\xAA 0\n", utf8, utf8},
                       // A first line only slightly likelier as UTF-8 (Koó) proves nothing.
                       rule_case{"an ambiguous line, then a CP949 one",
                                 "Ko\xC3\xB3 0\n\xB0\xA1\xB3\xAA 0\n", cp949, cp949}),
