@@ -89,7 +89,6 @@ bool decoding_input_buf::choose_encoding() {
             return true;
         }
         const unmarked_utf16 unmarked = utf16_scan_.look(on_hand, source_done_);
-        work_ = utf16_scan_.looked_at();
         if (unmarked.need_more) return false;
         mark_checked_ = true;
         if (unmarked.encoding) {
@@ -142,7 +141,7 @@ bool decoding_input_buf::judge_next_line() {
     const char* const stop = std::find_if(look_from, end, [&](char c) {
         return is_line_byte(c) || (rules_.ctrl_z_ends_input && c == '\x1A');
     });
-    work_ += static_cast<std::size_t>(stop - look_from);
+    detection_steps() += static_cast<std::size_t>(stop - look_from);
     line_end_looked_to_ = consumed_ + static_cast<std::size_t>(stop - begin);
     const bool at_ctrl_z = stop != end && *stop == '\x1A';
     const bool ends_here = source_done_ || at_ctrl_z;
@@ -176,7 +175,6 @@ bool decoding_input_buf::judge_next_line() {
     std::string line = keeping_ ? kept_.substr(line_begin) : std::string();
     line.append(begin, judged_end - consumed_);
     guess_->add(line, may_end_inside);
-    work_ += line.size();
     judged_to_ = judged_end;
     line_begin_.reset();
     use_encoding(guess_->encoding());
@@ -398,7 +396,7 @@ void decoding_input_buf::read_rest_of_line() {
         const char* const from = bytes_.data() + bytes_begin_ + looked;
         const std::size_t left = bytes_end_ - bytes_begin_ - looked;
         if (std::memchr(from, '\n', left) != nullptr || source_done_) return;
-        work_ += left;
+        detection_steps() += left;
         looked += left;
         compact();
         if (bytes_end_ == bytes_.size()) return;

@@ -90,10 +90,6 @@ public:
     // read again, their blanks would split them otherwise (told in a note).
     void keep_first_reading() { status_.first_reading_kept = true; }
 
-    // How many bytes the encoding's detection has looked at so far, for
-    // the tests that hold it to a bounded count a byte of input.
-    std::size_t detection_work() const { return work_; }
-
 protected:
     int_type underflow() override;
     std::streamsize showmanyc() override;
@@ -159,6 +155,5 @@ private:
     // Bytes past ASCII were passed on as UTF-8, as CP949.
     bool passed_as_utf8_ = false;
     bool passed_as_cp949_ = false;
-    std::size_t work_ = 0;  // detection_work()
     input_status status_;
 };

@@ -61,6 +61,7 @@ struct weighed {
 // then left out.
 template <typename Codecvt>
 weighed weigh(const Codecvt& cvt, std::string_view judged, bool may_end_inside) {
+    detection_steps() += judged.size();
     weighed w;
     for (std::size_t at = 0; at < judged.size();) {
         while (at < judged.size() && is_ascii_blank(judged[at])) ++at;
@@ -90,6 +91,7 @@ weighed weigh(const Codecvt& cvt, std::string_view judged, bool may_end_inside) 
 // out) reads as names: its characters cost 16 bits or less on average,
 // less than a character the model has no way of writing (24).
 bool plausible_utf16(std::string_view bytes, bool big_endian) {
+    detection_steps() += bytes.size();
     const reading r = read(utf16_codecvt(big_endian), bytes);
     std::size_t characters = 0;
     name_cost cost = 0;
@@ -153,6 +155,11 @@ bool begins_a_character(text_encoding encoding, std::string_view bytes) {
 
 }  // namespace
 
+std::size_t& detection_steps() {
+    thread_local std::size_t steps = 0;
+    return steps;
+}
+
 byte_order_mark find_byte_order_mark(std::string_view start, bool input_ended) {
     // UTF-32LE's mark begins with UTF-16LE's, so it is looked for first.
     static constexpr std::pair<std::string_view, text_encoding> marks[] = {
@@ -173,14 +180,14 @@ unmarked_utf16 unmarked_utf16_scan::look(std::string_view start, bool input_ende
     constexpr std::size_t enough = std::size_t{64} * 1024;
     const unmarked_utf16 eight_bit{};
     const std::string_view window = start.substr(0, enough);
-    const auto plausible = [this](std::string_view line, bool big_endian) {
-        plausibility_looked_at_ += line.size();
+    const auto plausible = [](std::string_view line, bool big_endian) {
         return plausible_utf16(line, big_endian);
     };
     // Each pair is looked at once, however many reads the window took.
     for (; next_ + 1 < window.size(); next_ += 2) {
         const auto a = static_cast<unsigned char>(window[next_]);
         const auto b = static_cast<unsigned char>(window[next_ + 1]);
+        detection_steps() += 2;
         // A line end before any zero byte is an 8-bit line's.
         if (!zero_seen_ &&
             (is_line_byte(window[next_]) || (a != 0 && is_line_byte(window[next_ + 1]))))

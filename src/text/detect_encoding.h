@@ -10,6 +10,12 @@
 
 #include "text/input_status.h"
 
+// How many bytes the detection (the UTF-16 check, the guess, and the
+// input buffer's looking for the lines they judge) has looked at in this
+// thread, counted as it goes: for the tests that hold it to a bounded
+// number a byte of input at any pace.
+std::size_t& detection_steps();
+
 // A byte-order mark at the start of the input.
 struct byte_order_mark {
     bool need_more = false;  // the bytes on hand may still be the start of one
@@ -50,8 +56,6 @@ unmarked_utf16 find_unmarked_utf16(std::string_view start, bool input_ended);
 class unmarked_utf16_scan {
 public:
     unmarked_utf16 look(std::string_view start, bool input_ended);
-    // How many bytes it has looked at.
-    std::size_t looked_at() const { return next_ + plausibility_looked_at_; }
 
 private:
     std::size_t next_ = 0;         // the pair to look at next
@@ -59,7 +63,6 @@ private:
     std::size_t zero_second_ = 0;  // xx 00: little-endian ASCII
     bool zero_seen_ = false;
     bool line_byte_seen_ = false;
-    std::size_t plausibility_looked_at_ = 0;
 };
 
 // The most of a first line the guess below judges: the buffer keeps that

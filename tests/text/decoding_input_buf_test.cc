@@ -548,23 +548,22 @@ TEST(one_decision_a_roster, keeps_the_first_reading_where_another_splits_the_nam
 
 // The detection looks at each byte a bounded number of times however the
 // bytes arrive: 61 00 then B0 A1 over and over might be unmarked UTF-16
-// until its end (where it is 8-bit text with a NUL); a long line waits for
-// its end; many lines are judged one by one.
+// until its end (where it is 8-bit text with a NUL); a long second line
+// waits for its end; many lines are judged one by one.
 TEST(one_decision_a_roster, looks_at_each_byte_a_bounded_number_of_times_at_any_pace) {
     std::string utf16_like("\x61\x00", 2);
     for (int i = 0; i < 21000; ++i) utf16_like += "\xB0\xA1";
-    std::string long_line;
+    std::string long_line = "A 0\n";  // 8-bit by its first line end
     for (int i = 0; i < 30000; ++i) long_line += "\xC3\xA9";
     std::string many_lines;
     for (int i = 0; i < 20000; ++i) many_lines += "Jos\xC3\xA9 Zo\xC3\xAB\n";
     for (const std::string& bytes : {utf16_like, long_line, many_lines}) {
         for (const decoding_rules& rules : {linux_rules, windows_rules}) {
-            chunked_source source{bytes, 1};
-            decoding_input_buf buf([&source](char* b, std::size_t n) { return source(b, n); },
-                                   rules);
-            read_all(buf);
-            EXPECT_GT(buf.detection_work(), 0u);
-            EXPECT_LE(buf.detection_work(), 4 * bytes.size()) << bytes.size();
+            const std::size_t before = detection_steps();
+            decode_all(bytes, 1, rules);
+            const std::size_t steps = detection_steps() - before;
+            EXPECT_GT(steps, bytes.size() / 2);  // it was looked at
+            EXPECT_LE(steps, 6 * bytes.size()) << bytes.size();
         }
     }
 }
