@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iostream>
 #include <locale>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -89,7 +90,15 @@ void check_detection(std::string_view bytes) {
     require(early.need_more || (early.length == mark.length &&
                                 (mark.length == 0 || early.encoding == mark.encoding)),
             "a mark found early differs");
-    require(!find_unmarked_utf16(bytes, true).need_more, "unmarked UTF-16 undecided at the end");
+    const unmarked_utf16 utf16 = find_unmarked_utf16(bytes, true);
+    require(!utf16.need_more, "unmarked UTF-16 undecided at the end");
+    // Looked at a part at a time, the same answer.
+    unmarked_utf16_scan scan;
+    unmarked_utf16 in_parts{true, std::nullopt};
+    for (std::size_t end = 0; in_parts.need_more && end <= bytes.size(); end += 7)
+        in_parts = scan.look(bytes.substr(0, end), false);
+    if (in_parts.need_more) in_parts = scan.look(bytes, true);
+    require(in_parts.encoding == utf16.encoding, "unmarked UTF-16 differs read in parts");
     for (const cp949_rule rule : {cp949_rule::more_likely, cp949_rule::far_likelier})
         require(!guess_unmarked_encoding({}, bytes, true, rule).need_more,
                 "a guess undecided at the end");
@@ -109,24 +118,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static constexpr cp949_rule rules_by_bit[] = {cp949_rule::far_likelier,
                                                   cp949_rule::more_likely};
     const decoding_rules rules{std::nullopt, rules_by_bit[data[0] & 1], (data[0] & 2) != 0};
-    std::size_t pos = 1;
-    decoding_input_buf buf(
-        [&](char* out, std::size_t n) {
-            // Short reads too, as from a pipe: the second byte sets their size.
-            const std::size_t chunk = size > 1 ? std::size_t{data[1]} + 1 : n;
-            const std::size_t k = std::min({n, chunk, size - pos});
-            if (k > 0) std::memcpy(out, data + pos, k);
-            pos += k;
-            return static_cast<std::ptrdiff_t>(k);
-        },
-        rules);
-    std::wistream in(&buf);
-    in.imbue(korean());
+    // Short reads too, as from a pipe: the second byte sets their size.
+    const std::size_t pipe_chunk = size > 1 ? std::size_t{data[1]} + 1 : size;
     std::wostringstream prompts;
     prompts.imbue(korean());
-
+    const auto enter = [&](std::size_t chunk, roster& names, std::wostream& out) {
+        std::size_t pos = 1;
+        decoding_input_buf buf(
+            [&](char* to, std::size_t n) {
+                const std::size_t k = std::min({n, chunk, size - pos});
+                if (k > 0) std::memcpy(to, data + pos, k);
+                pos += k;
+                return static_cast<std::ptrdiff_t>(k);
+            },
+            rules);
+        std::wistream in(&buf);
+        in.imbue(korean());
+        return read_roster(names, in, out);
+    };
     roster names;
-    const std::int32_t count = read_roster(names, in, prompts);
+    const std::int32_t count = enter(pipe_chunk, names, prompts);
+    {
+        // The same names from the pipe as from a file.
+        roster from_file;
+        std::wostringstream file_prompts;
+        file_prompts.imbue(korean());
+        require(enter(size, from_file, file_prompts) == count && from_file == names,
+                "other names from a pipe than from a file");
+    }
 
     std::size_t stored = 0;
     std::size_t prompt_chars = roster_prompt.size() + 1;

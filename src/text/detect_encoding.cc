@@ -207,10 +207,12 @@ unmarked_utf16 unmarked_utf16_scan::look(std::string_view start, bool input_ende
         if (a == 0) ++zero_first_;
         if (b == 0) ++zero_second_;
     }
+    if (next_ < window.size() && !zero_seen_ && is_line_byte(window[next_])) return eight_bit;
+    // A line byte inside a unit (U+AC0A) may still be followed by the line's
+    // end: only at the end of the window is it known there is none.
+    if (window.size() < enough && !input_ended) return {true, std::nullopt};
     // A line byte not at a UTF-16 line end's place: not UTF-16.
     if (line_byte_seen_) return eight_bit;
-    if (next_ < window.size() && !zero_seen_ && is_line_byte(window[next_])) return eight_bit;
-    if (window.size() < enough && !input_ended) return {true, std::nullopt};
     if (start.size() % 2 != 0) return eight_bit;
     if (zero_second_ > 0 && zero_first_ == 0 && plausible(window, false))
         return {false, text_encoding::utf16le};

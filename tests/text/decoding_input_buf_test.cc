@@ -229,6 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
         encoding_case{"UTF-16LE without a mark, with syllables whose low byte is zero",
                       utf16(L"김준 대장 0\r\n가 0", false).substr(2), linux_rules,
                       L"김준 대장 0\r\n가 0", text_encoding::utf16le, stop::none, 0, false},
+        // 쌍 is U+C30D: its low byte is a CR, not at a line end's place.
+        encoding_case{"UTF-16LE without a mark, with a syllable whose low byte is a CR",
+                      utf16(L"A 쌍검 0\r\n가 0", false).substr(2), linux_rules, L"A 쌍검 0\r\n가 0",
+                      text_encoding::utf16le, stop::none, 0, false},
         encoding_case{"UTF-16BE without a mark, starting with such a syllable",
                       utf16(L"가 0\n글 0", true).substr(2), windows_rules, L"가 0\n글 0",
                       text_encoding::utf16be, stop::none, 0, false},

@@ -103,8 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                       false, utf16le},
         unmarked_case{"UTF-16BE", std::string("\0A\0\n", 4), false, utf16be},
         unmarked_case{"an 8-bit line end before any zero byte", "A 0\n", false, utf8},
+        // Until the end: a line byte inside a unit (U+AC0A) may be followed
+        // by a line end.
         unmarked_case{"a line byte away from a UTF-16 line end's place", std::string("a\0b 0\n", 6),
-                      false, utf8},
+                      true, utf8},
+        unmarked_case{"a line byte away from a UTF-16 line end's place, more to come",
+                      std::string("a\0b 0\n", 6), false, need_more},
         unmarked_case{"a NUL character", std::string("A\0\0\0\n\0", 6), false, utf8},
         unmarked_case{"the first line still to come", std::string("A\0B\0", 4), false, need_more},
         unmarked_case{"a whole input of one line with no end", std::string("A\0B\0", 4), true,
