@@ -200,19 +200,34 @@ void decoding_input_buf::stop_keeping() {
 }
 
 void decoding_input_buf::keep(const char* from, const char* to) {
-    const auto blank = std::find_if(std::make_reverse_iterator(to),
-                                    std::make_reverse_iterator(from), is_ascii_blank);
-    since_blank_ = blank.base() == from ? since_blank_ + static_cast<std::size_t>(to - from)
-                                        : static_cast<std::size_t>(to - blank.base());
-    try {
-        // A name longer than the guess's window is no roster's: it is not
-        // kept twice, and the names stand as first read.
-        if (since_blank_ > guess_window) throw std::bad_alloc();
-        kept_.append(from, to);
-    } catch (const std::bad_alloc&) {
-        // Nor where there is no room to keep them twice.
+    // The longest run without a blank: the one that goes on from before,
+    // up to the first blank here, and the one after the last.
+    const char* const first_blank = std::find_if(from, to, is_ascii_blank);
+    std::size_t longest = since_blank_ + static_cast<std::size_t>(first_blank - from);
+    if (first_blank != to) {
+        const auto last_blank =
+            std::find_if(std::make_reverse_iterator(to), std::make_reverse_iterator(first_blank),
+                         is_ascii_blank);
+        since_blank_ = static_cast<std::size_t>(to - last_blank.base());
+    } else {
+        since_blank_ = longest;
+    }
+    longest = std::max(longest, since_blank_);
+    // A name longer than the guess's window is no roster's: it is not kept
+    // twice, nor are names where there is no room for that; the names then
+    // stand as first read.
+    const auto lose_them = [this] {
         stop_keeping();
         kept_lost_ = true;
+    };
+    if (longest > guess_window) {
+        lose_them();
+        return;
+    }
+    try {
+        kept_.append(from, to);
+    } catch (const std::bad_alloc&) {
+        lose_them();
     }
 }
 

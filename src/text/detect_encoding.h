@@ -65,8 +65,8 @@ private:
     bool line_byte_seen_ = false;
 };
 
-// The most of a first line the guess below judges: the buffer keeps that
-// much of a line's start it passed on undecided.
+// The most of a line the guess below judges at once: a longer line is
+// judged in parts, each to its last blank within this much.
 inline constexpr std::size_t guess_window = std::size_t{64} * 1024;
 
 // When input without a mark is read as code page 949 rather than UTF-8.
@@ -88,8 +88,8 @@ inline constexpr std::int64_t far_likelier_margin = 300;
 // byte past ASCII once, in order (a line longer than the guess's window in
 // parts that end at a blank), and reads by the decision of the moment;
 // where a later line changes it, the names read so far are read again
-// (core/read_roster.h). Each piece is weighed once, so the decision costs
-// the same at any pace.
+// (decoding_input_buf::settle). Each piece is weighed once, so the decision
+// costs the same at any pace. This is the one place the rule lives.
 //
 // Each reading is weighed token by token (ASCII tokens read the same in
 // both) by the name model (text/name_model.h), up to its first fault: what

@@ -550,6 +550,20 @@ TEST(one_decision_a_roster, keeps_the_first_reading_where_another_splits_the_nam
     }
 }
 
+// A name longer than the guess's window is not kept twice: where a later
+// line changes the decision, the names stand as first read, and that is told.
+TEST(one_decision_a_roster, keeps_the_first_reading_after_a_name_longer_than_the_window) {
+    const std::string bytes =
+        std::string(70000, 'a') + " 0\n\xC4\xA1\xC5\xB2 0\nJonas\xE2\x98\x85 0\n";
+    for (const pace how : paces) {
+        const entered e = enter(bytes, how, windows_rules);
+        EXPECT_EQ(e.status.encoding, utf8);
+        EXPECT_EQ(e.groups[1], std::vector<std::wstring>{L"치킨"});
+        EXPECT_EQ(e.groups[2], std::vector<std::wstring>{L"Jonas\u2605"});
+        EXPECT_TRUE(e.status.first_reading_kept);
+    }
+}
+
 // The detection looks at each byte a bounded number of times however the
 // bytes arrive: 61 00 then B0 A1 over and over might be unmarked UTF-16
 // until its end (where it is 8-bit text with a NUL); a long second line
