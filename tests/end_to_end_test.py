@@ -109,8 +109,10 @@ class piped_runs(unittest.TestCase):
         # arrived and the end all come without waiting for it to close,
         # whatever the first line's length (an odd one could end in half a
         # UTF-16 unit).
+        # An ASCII roster leaves the encoding undecided for what follows it.
         for typed, roster, unused in [("가 0 0 0 0 0 0 더\n", "가 0 0 0 0 0 0\n", True),
-                                      ("ab 0 0 0 0 0 0\n", "ab 0 0 0 0 0 0\n", False)]:
+                                      ("ab 0 0 0 0 0 0\n", "ab 0 0 0 0 0 0\n", False),
+                                      ("ab 0 0 0 0 0 0 더\n", "ab 0 0 0 0 0 0\n", True)]:
             with self.subTest(typed=typed):
                 planner = subprocess.Popen(COMMAND, stdin=subprocess.PIPE,
                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,

@@ -232,8 +232,12 @@ void decoding_input_buf::keep(const char* from, const char* to) {
 }
 
 std::optional<std::wstring> decoding_input_buf::settle() {
-    guess_.reset();
-    line_begin_.reset();
+    // Without a decision yet (the names were ASCII), what follows is still
+    // judged when it is read, not left undecodable.
+    if (codecvt_ != nullptr) {
+        guess_.reset();
+        line_begin_.reset();
+    }
     if (kept_lost_ && read_by_another()) keep_first_reading();
     if (!keeping_) return std::nullopt;
     std::optional<std::wstring> again;

@@ -381,6 +381,19 @@ TEST(decoding_input_buf, ctrl_z_at_a_console_ends_the_input_after_what_precedes_
     EXPECT_EQ(d.status.line, 2u);
 }
 
+// A NUL typed at a console is no more a name's than one in a file; a
+// Ctrl-Z before it ends the input first.
+TEST(decoding_input_buf, a_nul_at_a_console_stops_after_what_precedes_it) {
+    const decoded d = read_console({{L"A 0\r\n", std::wstring(L"B\0C\r\n", 5)}});
+    EXPECT_EQ(d.text, L"A 0\r\nB");
+    EXPECT_TRUE(d.threw);
+    EXPECT_EQ(d.status.reason, stop::undecodable);
+    EXPECT_EQ(d.status.line, 2u);
+    const decoded after_ctrl_z = read_console({{std::wstring(L"A\x1A\0", 3)}});
+    EXPECT_EQ(after_ctrl_z.text, L"A");
+    EXPECT_FALSE(after_ctrl_z.threw);
+}
+
 TEST(decoding_input_buf, a_failed_console_read_stops_with_its_line_in_utf16) {
     console_reads source{{L"A\r\n", L"B "}};
     source.fail_at_end = true;
