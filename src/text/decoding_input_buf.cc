@@ -244,14 +244,16 @@ std::optional<std::wstring> decoding_input_buf::settle() {
     if (read_by_another() && codecvt_ != nullptr) {
         again.emplace();
         std::mbstate_t state{};
+        // Not in the get area: what was read and not taken goes back there.
+        std::vector<wchar_t> out(char_buffer_size);
         const char* from = kept_.data();
         const char* const end = from + kept_.size();
         while (from != end) {
             const char* from_next = from;
-            wchar_t* to_next = chars_.data();
-            const auto result = codecvt_->in(state, from, end, from_next, chars_.data(),
-                                             chars_.data() + chars_.size(), to_next);
-            again->append(chars_.data(), to_next);
+            wchar_t* to_next = out.data();
+            const auto result = codecvt_->in(state, from, end, from_next, out.data(),
+                                             out.data() + out.size(), to_next);
+            again->append(out.data(), to_next);
             if (from_next == from || result == std::codecvt_base::error) break;
             from = from_next;
         }

@@ -419,6 +419,7 @@ struct entered {
     input_status status;
     std::wstring prompts;
     std::vector<std::wstring> prompts_at_read;  // what was written before each read
+    bool left_over = false;                     // input after the roster, already read
 };
 
 // Roster entry from `bytes` as the program reads it.
@@ -444,6 +445,7 @@ entered enter(const std::string& bytes, pace how, decoding_rules rules) {
     in.imbue(std::locale(in.getloc(), new name_ctype));
     roster names;
     read_roster(names, in, out);
+    e.left_over = unused_input_ahead(in, /*may_read=*/false);
     for (const name_list& list : names) e.groups.emplace_back(list.begin(), list.end());
     e.status = buf.status();
     e.prompts = out.str();
@@ -528,6 +530,17 @@ INSTANTIATE_TEST_SUITE_P(
                     stop::undecodable,
                     true}),
     [](const ::testing::TestParamInfo<roster_case>& info) { return test_name(info.param.what); });
+
+// What follows the roster on its last line is still there after the names
+// were read again.
+TEST(one_decision_a_roster, leaves_what_follows_the_roster_after_reading_the_names_again) {
+    const std::string bytes = "\xC4\xA1\xC5\xB2 0\nJonas\xE2\x98\x85 0 0 0 0 0 more\n";
+    for (const pace how : paces) {
+        const entered e = enter(bytes, how, windows_rules);
+        EXPECT_EQ(e.groups[0], std::vector<std::wstring>{L"\u0121\u0172"});
+        EXPECT_TRUE(e.left_over);
+    }
+}
 
 // Nothing is held back for the guess but the line it judges: each group's
 // prompt is out before the next line is read.
