@@ -124,9 +124,11 @@ judgement judge(std::string_view judged, bool may_end_inside, cp949_rule rule) {
         j.utf8_more_likely = true;
         return j;
     }
-    const bool cp949_wins = !utf8.whole || (rule == cp949_rule::more_likely
-                                                ? cp949.cost <= utf8.cost
-                                                : utf8.cost - cp949.cost > far_likelier_margin);
+    // The CP949 reading must be likelier by more than a margin: a tie or a
+    // near-tie is UTF-8's (see tie_margin).
+    const name_cost margin =
+        rule == cp949_rule::more_likely ? tie_margin : std::max(tie_margin, far_likelier_margin);
+    const bool cp949_wins = !utf8.whole || utf8.cost - cp949.cost > margin;
     if (cp949_wins) j.encoding = text_encoding::cp949;
     return j;
 }

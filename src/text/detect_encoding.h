@@ -61,6 +61,13 @@ enum class cp949_rule {
 // (tests/text/encoding_guess_corpus_test.cc measures both).
 inline constexpr std::int64_t far_likelier_margin = 300;
 
+// Ties and near-ties go to UTF-8 under either rule: where the CP949 reading
+// is no more than this more likely (both readings made of characters the
+// model has no words of cost alike, Arabic خارج and its hanja 漠碼邈寞),
+// the model does not tell them apart, and well-formed multi-byte UTF-8
+// rarely comes from CP949 bytes by chance. In hundredths of a bit: 1 bit.
+inline constexpr std::int64_t tie_margin = 100;
+
 struct unmarked_guess {
     bool need_more = false;                        // nothing to judge by yet
     text_encoding encoding = text_encoding::utf8;  // utf8 or cp949
@@ -94,10 +101,10 @@ struct unmarked_guess {
 // stray bad byte stays UTF-8). But where the lines before UTF-8's fault are
 // UTF-8 by the model (far likelier so: José), the input mixes the two and
 // stays UTF-8, to be told so at the fault. Where both are whole, the more likely one
-// wins under `more_likely` (a tie goes to CP949, the system's code page),
-// and CP949 only when it is `far_likelier_margin` more likely under
-// `far_likelier`. With no byte past ASCII on hand there is nothing to judge:
-// more is needed (or, at the end of the input, it is UTF-8, which ASCII is).
+// wins under `more_likely`, CP949 only when it is more than `tie_margin`
+// more likely (a tie goes to UTF-8), and CP949 only when it is more than
+// `far_likelier_margin` more likely under `far_likelier`. With no byte past ASCII on hand there is
+// nothing to judge: more is needed (or, at the end of the input, it is UTF-8, which ASCII is).
 unmarked_guess guess_unmarked_encoding(std::string_view line_start, std::string_view on_hand,
                                        bool input_ended, cp949_rule rule);
 

@@ -33,7 +33,11 @@ saw: the hunspell dictionaries of Lithuanian (hunspell-lt), Latvian
 (/usr/share/locale/{ja,zh_CN}/LC_MESSAGES/coreutils.mo: runs of kana and
 kanji, and of hanzi). "korean utf-8-shaped" is every word of hunspell-ko
 made only of the 345 syllables whose two CP949 bytes are also a UTF-8
-character.
+character;
+"overlap" is those of one or two such syllables, or such words, whose UTF-8
+reading is, as it is, an entry of letters in one of the Latin-script lists
+above (the model's and the held-out ones): the same bytes a likely Hangul
+name and a word (찼, C3 A1, is Icelandic á).
 
 Usage: make_guess_words.py [OUTPUT]  (default: guess_words.txt beside this
 script). Needs the packages above installed.
@@ -141,16 +145,34 @@ def translation_runs(language, pattern):
     return runs
 
 
+def utf8_shaped(c):
+    try:
+        c.encode("cp949").decode("utf-8")
+        return 0xAC00 <= ord(c) <= 0xD7A3
+    except UnicodeError:
+        return False
+
+
 def utf8_shaped_words():
     """Words of hunspell-ko whose every syllable's CP949 bytes are UTF-8."""
-    def shaped(c):
-        try:
-            c.encode("cp949").decode("utf-8")
-            return 0xAC00 <= ord(c) <= 0xD7A3
-        except UnicodeError:
-            return False
     words = (unicodedata.normalize("NFC", w) for w in hunspell_words(HUNSPELL / "ko.dic"))
-    return sorted({w for w in words if w and all(shaped(c) for c in w)})
+    return sorted({w for w in words if w and all(utf8_shaped(c) for c in w)})
+
+
+def overlap(shaped_words):
+    """Names of one or two UTF-8-shaped syllables, and such words, whose
+    UTF-8 reading is an entry of letters of a Latin-script list."""
+    entries = set()
+    for name, _ in LATIN_LISTS:
+        entries.update(unicodedata.normalize("NFC", w.strip()) for w in list_words(DICT / name))
+    for dic in ["cs_CZ", "hu_HU", "tr_TR", "ro_RO"] + [d for _, _, d in HELD_OUT_DICTIONARIES[:5]]:
+        entries.update(unicodedata.normalize("NFC", w) for w in hunspell_words(HUNSPELL / f"{dic}.dic"))
+    shaped = [chr(o) for o in range(0xAC00, 0xD7A4) if utf8_shaped(chr(o))]
+    names = set(shaped) | {a + b for a in shaped for b in shaped} | set(shaped_words)
+
+    def reading(name):
+        return name.encode("cp949").decode("utf-8")
+    return sorted(n for n in names if reading(n) in entries and reading(n).isalpha())
 
 
 def held_out_lines():
@@ -162,7 +184,8 @@ def held_out_lines():
     for i, (name, language, pattern) in enumerate(TRANSLATIONS):
         pool = sorted(translation_runs(language, pattern))
         lines += [f"# held-out {name}", *sample(pool, min(HELD_OUT, len(pool)), SEED + 40 + i)]
-    lines += ["# korean utf-8-shaped", *utf8_shaped_words()]
+    shaped_words = utf8_shaped_words()
+    lines += ["# korean utf-8-shaped", *shaped_words, "# overlap", *overlap(shaped_words)]
     return lines
 
 
