@@ -124,11 +124,7 @@ judgement judge(std::string_view judged, bool may_end_inside, cp949_rule rule) {
         j.utf8_more_likely = true;
         return j;
     }
-    // The CP949 reading must be likelier by more than a margin: a tie or a
-    // near-tie is UTF-8's (see tie_margin).
-    const name_cost margin =
-        rule == cp949_rule::more_likely ? tie_margin : std::max(tie_margin, far_likelier_margin);
-    const bool cp949_wins = !utf8.whole || utf8.cost - cp949.cost > margin;
+    const bool cp949_wins = !utf8.whole || cp949_reading_wins(utf8.cost, cp949.cost, rule);
     if (cp949_wins) j.encoding = text_encoding::cp949;
     return j;
 }
@@ -253,6 +249,20 @@ unmarked_utf16 find_unmarked_utf16(std::string_view start, bool input_ended) {
     if (zero_first > 0 && zero_second == 0 && plausible_utf16(window, true))
         return {false, text_encoding::utf16be};
     return eight_bit;
+}
+
+bool cp949_reading_wins(std::int64_t utf8_cost, std::int64_t cp949_cost, cp949_rule rule) {
+    // The CP949 reading must be likelier by more than a margin: a tie or a
+    // near-tie is UTF-8's (see tie_margin).
+    switch (rule) {
+        case cp949_rule::never:
+            return false;
+        case cp949_rule::more_likely:
+            return utf8_cost - cp949_cost > tie_margin;
+        case cp949_rule::far_likelier:
+            return utf8_cost - cp949_cost > std::max(tie_margin, far_likelier_margin);
+    }
+    return false;
 }
 
 unmarked_guess guess_unmarked_encoding(std::string_view line_start, std::string_view on_hand,

@@ -68,6 +68,11 @@ inline constexpr std::int64_t far_likelier_margin = 300;
 // rarely comes from CP949 bytes by chance. In hundredths of a bit: 1 bit.
 inline constexpr std::int64_t tie_margin = 100;
 
+// Whether the CP949 reading of what is judged wins over the UTF-8 one,
+// both whole, by their costs (text/name_model.h) under `rule`: the one
+// place the margins apply.
+bool cp949_reading_wins(std::int64_t utf8_cost, std::int64_t cp949_cost, cp949_rule rule);
+
 struct unmarked_guess {
     bool need_more = false;                        // nothing to judge by yet
     text_encoding encoding = text_encoding::utf8;  // utf8 or cp949

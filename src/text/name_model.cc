@@ -45,7 +45,8 @@ constexpr name_cost european_style_cost = 400;
 // a name is written in one script.
 constexpr name_cost script_style_cost = 800;
 constexpr name_cost mark_cost = 400;
-// A Latin name of accented letters alone: 10 bits (see european_cost).
+// A Latin name of accented letters (or Latin-1's signs) alone: 10 bits each
+// (see european_cost).
 constexpr name_cost accented_only_cost = 1000;
 // A Hangul jamo on its own (ㅋㅋ).
 constexpr name_cost jamo_cost = 800;
@@ -173,12 +174,14 @@ name_cost cost_in(const language& in, std::u32string_view token) {
 name_cost european_cost(std::u32string_view token) {
     name_cost best = cost_in(languages[0], token);
     for (const language& in : languages) best = std::min(best, cost_in(in, token));
-    // Latin words are mostly plain letters: a name of accented ones alone
-    // (í, Øǣ: what a CP949 syllable's bytes are in UTF-8) is seldom one.
-    const bool plain = std::any_of(token.begin(), token.end(), is_ascii_letter);
-    const bool accented =
-        std::any_of(token.begin(), token.end(), [](char32_t c) { return c >= 0xC0 && c < 0x250; });
-    if (accented && !plain) best += accented_only_cost;
+    // Latin words are mostly plain letters: a name of accented ones and
+    // Latin-1's signs alone (í, íí, Øǣ, ·Ŕ: what CP949 syllables' bytes are
+    // in UTF-8) is seldom one.
+    if (std::none_of(token.begin(), token.end(), is_ascii_letter)) {
+        const auto accented = std::count_if(token.begin(), token.end(),
+                                            [](char32_t c) { return c >= 0xA0 && c < 0x250; });
+        best += static_cast<name_cost>(accented) * accented_only_cost;
+    }
     return best;
 }
 
