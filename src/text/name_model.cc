@@ -74,6 +74,9 @@ name_cost cost_of_other(char32_t c) { return is_c1_control(c) ? control_cost : o
 // (it goes with the letter before), else its script.
 constexpr int mark_class = 1;
 int script_class(char32_t c) {
+    // The common cases first: a name's characters are mostly these.
+    if (c < 0x80) return 0;
+    if (c >= 0xAC00 && c <= 0xD7A3) return hangul_script;
     const std::uint32_t key = static_cast<std::uint32_t>(c) << 8 | 0xFF;
     const std::uint32_t* const found =
         std::upper_bound(std::begin(script_runs), std::end(script_runs), key);
@@ -137,7 +140,7 @@ name_cost cost_in(const language& in, std::u32string_view token) {
             before = paired < most ? l.index : 0;
             continue;
         }
-        if (c >= 0x80) {
+        if (c >= 0x80 && !is_syllable(c)) {
             const int k = script_class(c);
             if (k == mark_class && state != at_start) {
                 // A combining mark on the letter before (José in NFD).
