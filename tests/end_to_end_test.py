@@ -678,8 +678,9 @@ class hostile_inputs(unittest.TestCase):
                 else:
                     self.assertEqual(result.stderr.decode(OUT).count("\n"), 1)
 
-    @unittest.skipIf(WINDOWS, "the note is the Linux rule's")
     def test_the_cp949_note_names_the_file_given_and_gives_a_pipe_no_iconv(self):
+        if WINDOWS:
+            self.skipTest("the note is the Linux rule's")
         roster = "궁수 0 0 0 0 0 0\n".encode("cp949")
         with tempfile.TemporaryDirectory() as d:
             path = Path(d) / "목록 1.txt"
