@@ -5,10 +5,12 @@ without a byte-order mark.
 
 Usage: make_name_model.py > src/text/name_model_tables.inc
 
-The counts come from word lists that Debian ships; install them first:
+The counts come from word lists that Debian ships, and the scripts of
+letters the lists do not have from Unicode's own data (unicode-data:
+/usr/share/unicode/Scripts.txt and UnicodeData.txt); install them first:
     apt-get install hunspell-ko wfrench wngerman wspanish wportuguese witalian \
         wpolish wdanish wswedish wnorwegian hunspell-cs hunspell-hu hunspell-tr \
-        hunspell-ro hunspell-el hunspell-ru
+        hunspell-ro hunspell-el hunspell-ru unicode-data
 
   hunspell-ko   /usr/share/hunspell/ko.dic     Korean
   wfrench, wngerman, wspanish, wportuguese, witalian, wpolish, wdanish,
@@ -83,6 +85,13 @@ UNSEEN_COMMON_SYLLABLE = 0.1
 UNSEEN_RARE_SYLLABLE = 0.02
 # Costs are whole hundredths of a bit, so every build decides alike.
 SCALE = 100
+UNICODE = "/usr/share/unicode/"
+# Letters of any script, by Unicode's data: a letter costs as one of its
+# script's letters drawn at random (log2 of how many it has), at most 16
+# bits. Han, Hiragana, Katakana and Bopomofo are one writing: Japanese mixes
+# them in a word.
+MOST_SCRIPT_LETTER = 16.0
+ONE_WRITING = {"Hiragana": "Han", "Katakana": "Han", "Bopomofo": "Han"}
 
 
 def words(path, encoding, is_dic):
@@ -195,6 +204,12 @@ def main():
         write_rows(out, row, 10)
         out.write("};\n")
     out.write(f"\nconstexpr int letter_count = {len(alphabet) + 1};\n")
+    seen = {b for _, _, pairs in languages for (a, b) in pairs if b != "$"}
+    out.write("// Whether some language's list has the letter (by index): one none has\n")
+    out.write("// is a letter the model never saw.\n")
+    out.write("constexpr bool letter_seen[] = {\n")
+    write_rows(out, ["false"] + ["true" if c in seen else "false" for c in alphabet], 12)
+    out.write("};\n")
     out.write(f"constexpr int language_count = {len(languages)};\n\n")
 
     names = []
@@ -274,6 +289,82 @@ def main():
         row.append(str(cost((syllables[c] + extra) / total)))
     write_rows(out, row, 12)
     out.write("};\n")
+    write_scripts(out)
+
+
+def unicode_ranges(path):
+    """(first, last, value) of a UCD file of "code points ; value" lines."""
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.split("#")[0].strip()
+            if line:
+                points, value = (x.strip() for x in line.split(";")[:2])
+                first, _, last = points.partition("..")
+                yield int(first, 16), int(last or first, 16), value
+
+
+def general_categories():
+    cats = {}
+    first = None
+    with open(UNICODE + "UnicodeData.txt", encoding="utf-8") as f:
+        for line in f:
+            fields = line.split(";")
+            o = int(fields[0], 16)
+            if fields[1].endswith("First>"):
+                first = o
+            elif fields[1].endswith("Last>"):
+                for x in range(first, o + 1):
+                    cats[x] = fields[2]
+            else:
+                cats[o] = fields[2]
+    return cats
+
+
+def write_scripts(out):
+    """Each run of code points of one class: a script's letters (its id), a
+    combining mark or a letter of no script of its own (1: it goes with the
+    letter before), or neither (0). Unassigned code points go with the run
+    before them, which keeps the runs few."""
+    scripts = {}
+    for first, last, value in unicode_ranges(UNICODE + "Scripts.txt"):
+        for o in range(first, last + 1):
+            scripts[o] = ONE_WRITING.get(value, value)
+    cats = general_categories()
+    names = sorted({v for o, v in scripts.items() if cats.get(o, "Cn")[0] == "L"
+                    and v not in ("Common", "Inherited")})
+    ids = {n: i + 2 for i, n in enumerate(names)}
+    letters = collections.Counter()
+
+    def class_of(o):
+        cat = cats.get(o, "Cn")
+        script = scripts.get(o, "Unknown")
+        if cat[0] == "L" and script in ids:
+            letters[script] += 1
+            return ids[script]
+        return 1 if cat[0] in "LM" else 0
+
+    runs = []
+    before = None
+    for o in range(0x110000):
+        c = class_of(o) if o in cats else before
+        if c != before:
+            runs.append(f"0x{o << 8 | c:08X}")
+            before = c
+    out.write("\n// Code points by script: each run's first code point times 256 plus its\n")
+    out.write("// class (0: no letter; 1: a mark or a letter of no script of its own,\n")
+    out.write("// which goes with the letter before; else the script's id).\n")
+    out.write("constexpr std::uint32_t script_runs[] = {\n")
+    write_rows(out, runs, 6)
+    out.write("};\n")
+    out.write("// What a letter of each script costs: as one of its letters at random,\n")
+    out.write(f"// at most {MOST_SCRIPT_LETTER:g} bits.\n")
+    out.write("constexpr std::uint16_t script_letter_costs[] = {\n    0, 0,\n")
+    for n in names:
+        bits = min(math.log2(letters[n]), MOST_SCRIPT_LETTER)
+        out.write(f"    {round(bits * SCALE)},  // {n}, {letters[n]} letters\n")
+    out.write("};\n")
+    for n in ("Latin", "Greek", "Cyrillic", "Han", "Hangul"):
+        out.write(f"constexpr int {n.lower()}_script = {ids[n]};\n")
 
 
 def write_rows(out, items, per_row):

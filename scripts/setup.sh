@@ -21,9 +21,14 @@ web_packages=(emscripten node-acorn)
 # only a machine without them gets Debian's.
 command -v node >/dev/null || web_packages+=(nodejs)
 command -v npm >/dev/null || web_packages+=(npm)
-# The word lists scripts/make_name_model.py and tests/text/make_guess_words.py read.
+# The word lists and the Unicode data scripts/make_name_model.py and
+# tests/text/make_guess_words.py read; the held-out dictionaries are the
+# model's test, never its source.
 word_lists=(hunspell-ko wfrench wngerman wspanish wportuguese witalian wpolish wdanish wswedish
-            wnorwegian hunspell-cs hunspell-hu hunspell-tr hunspell-ro hunspell-el hunspell-ru)
+            wnorwegian hunspell-cs hunspell-hu hunspell-tr hunspell-ro hunspell-el hunspell-ru
+            unicode-data
+            hunspell-lt hunspell-lv myspell-et hunspell-is hunspell-vi hunspell-ar hunspell-he
+            hunspell-th)
 release_packages=(g++-mingw-w64-x86-64 dpkg-dev file gzip python3 "${web_packages[@]}")
 case ${1:-} in
     '') ;;

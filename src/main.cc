@@ -140,9 +140,15 @@ int run(console& con, const command_line& command, bool& reading) {
     const bool written =
         print_view_or_say_why_not(con, command, day, names, name_count, period, printed);
 
+    roster_origin origin;
+    if (command.roster_file) {
+        origin = {roster_origin::kind::named_file, *command.roster_file};
+    } else if (!con.input_is_disk_file()) {
+        origin.from = roster_origin::kind::pipe;
+    }
     std::optional<failure> outcome;
     if (input.reason != input_status::stop::none) {
-        outcome = input_error{input, con.source() == console::roster_source::typed};
+        outcome = input_error{input, con.source() == console::roster_source::typed, origin};
         con.report(message(*outcome, con.platform()));
     } else if (con.input_left_over()) {
         con.report(unused_input_note());
@@ -151,7 +157,7 @@ int run(console& con, const command_line& command, bool& reading) {
     if (input.first_reading_kept) con.report(first_reading_kept_note());
     // On Windows CP949 is the system's code page: reading it is no news.
     if (input.read_as_cp949 && con.platform().os == platform_facts::family::posix)
-        con.report(read_as_cp949_note(con.platform()));
+        con.report(read_as_cp949_note(con.platform(), origin));
     if (!not_shown.empty())
         con.report(names_not_shown_note(
             not_shown, [&con](std::wstring_view text) { return con.can_show(text); }));

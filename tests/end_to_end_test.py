@@ -740,6 +740,24 @@ class hostile_inputs(unittest.TestCase):
                 self.assertEqual(len(errors), 1, result.stderr.decode(OUT))
                 self.assertIn("2번째 줄", errors[0])
 
+    def test_the_cp949_note_names_the_file_given_and_gives_a_pipe_no_iconv(self):
+        if WINDOWS:
+            self.skipTest("the note is the Linux rule's")
+        roster = "궁수 0 0 0 0 0 0\n".encode("cp949")
+        with tempfile.TemporaryDirectory() as d:
+            path = Path(d) / "목록 1.txt"
+            path.write_bytes(roster)
+            named = run(b"", args=[str(path)]).stderr.decode(OUT)
+            self.assertIn(f"iconv -f CP949 -t UTF-8 < '{path}' > 새파일", named)
+            self.assertNotIn("원래파일", named)
+            with path.open("rb") as f:
+                redirected = subprocess.run(COMMAND, stdin=f, capture_output=True, env=ENV,
+                                            timeout=120).stderr.decode(OUT)
+            self.assertIn("iconv -f CP949 -t UTF-8 < 원래파일", redirected)
+        piped = run(roster).stderr.decode(OUT)
+        self.assertIn(READ_AS_CP949, piped)
+        self.assertNotIn("iconv", piped)
+
     def test_closed_pipe(self):
         proc = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, env=ENV)

@@ -34,6 +34,54 @@ TEST(messages, cp949_advice_fits_the_platform) {
     EXPECT_NE(on_windows.find(L"다른 이름으로 저장"), std::wstring::npos);
 }
 
+TEST(messages, the_cp949_note_names_the_file_given_and_offers_iconv_only_for_a_file) {
+    const roster_origin named{roster_origin::kind::named_file, "목록 1.txt"};
+    const roster_origin plain_name{roster_origin::kind::named_file, "dir/roster.txt"};
+    const roster_origin quote{roster_origin::kind::named_file, "it's.txt"};
+    const roster_origin redirected{roster_origin::kind::standard_input_file, {}};
+    const roster_origin pipe{roster_origin::kind::pipe, {}};
+    const struct {
+        const roster_origin& origin;
+        const wchar_t* command;  // the iconv command it gives, or none
+    } cases[] = {
+        {named, L"iconv -f CP949 -t UTF-8 < '목록 1.txt' > 새파일"},
+        {plain_name, L"iconv -f CP949 -t UTF-8 < dir/roster.txt > 새파일"},
+        {quote, L"iconv -f CP949 -t UTF-8 < 'it'\\''s.txt' > 새파일"},
+        {redirected, L"iconv -f CP949 -t UTF-8 < 원래파일 > 새파일"},
+        {pipe, nullptr},
+    };
+    for (const auto& c : cases) {
+        input_error fault = cp949_fault();
+        fault.origin = c.origin;
+        for (const std::wstring& text :
+             {read_as_cp949_note(posix, c.origin), message(fault, posix)}) {
+            if (c.command != nullptr) {
+                EXPECT_NE(text.find(c.command), std::wstring::npos) << text;
+            } else {
+                EXPECT_EQ(text.find(L"iconv"), std::wstring::npos) << text;
+                EXPECT_NE(text.find(L"보내는 프로그램"), std::wstring::npos) << text;
+            }
+        }
+        EXPECT_EQ(read_as_cp949_note(windows, c.origin).find(L"iconv"), std::wstring::npos);
+    }
+    input_error mixed = cp949_fault();
+    mixed.status.mixed = true;
+    mixed.origin = pipe;
+    EXPECT_EQ(message(mixed, posix).find(L"iconv"), std::wstring::npos) << message(mixed, posix);
+}
+
+TEST(messages, input_read_as_cp949_that_stops_is_not_told_to_be_saved_as_utf8) {
+    // A fault after the start was read as CP949: the rest may be UTF-8.
+    input_error fault = cp949_fault();
+    fault.status.cp949_likely = false;
+    fault.status.encoding = text_encoding::cp949;
+    for (const platform_facts& platform : {posix, windows}) {
+        const std::wstring text = message(fault, platform);
+        EXPECT_EQ(text.find(L"UTF-8로 저장"), std::wstring::npos) << text;
+        EXPECT_NE(text.find(L"한 가지 인코딩"), std::wstring::npos) << text;
+    }
+}
+
 TEST(messages, a_mixed_or_cut_file_is_told_as_such) {
     input_error mixed = cp949_fault();
     mixed.status.mixed = true;

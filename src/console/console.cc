@@ -12,6 +12,8 @@
 #include "text/decoding_input_buf.h"
 #include "text/encoding_output_buf.h"
 
+bool console::input_is_disk_file() const { return roles_.in == stream_kind::disk_file; }
+
 console::stream_roles console::decide_roles(const command_line& command) const {
     stream_roles r;
     r.in = kind_of(stream::in);

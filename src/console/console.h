@@ -79,6 +79,8 @@ public:
     bool write_bytes(std::string_view bytes);
     // Whether stdout is a terminal (a console), where a person reads it.
     bool output_is_terminal() const;
+    // Standard input is a file on disk (a redirection), not a pipe.
+    bool input_is_disk_file() const;
     // How many columns a line written to stdout may take: the terminal's
     // width, or default_columns when stdout is not a terminal.
     static constexpr int default_columns = 80;

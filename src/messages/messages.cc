@@ -1,5 +1,7 @@
 #include "messages/messages.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cwchar>
 #include <iterator>
 #include <type_traits>
@@ -91,19 +93,48 @@ std::wstring_view read_as(text_encoding encoding) {
     return L"UTF-8로";
 }
 
-// What a user does on their platform with a file that is CP949.
-std::wstring_view cp949_advice(const platform_facts& platform) {
+// `path` as one word of a POSIX shell: quoted where it holds anything
+// but letters, digits and . _ - / (and ' itself closed, escaped, reopened).
+std::wstring shell_word(const std::string& path) {
+    const bool plain = !path.empty() && std::all_of(path.begin(), path.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x80 || std::isalnum(u) != 0 || c == '.' || c == '_' || c == '-' || c == '/';
+    });
+    if (plain) return wide_from_utf8(path);
+    std::wstring word = L"'";
+    for (const wchar_t c : wide_from_utf8(path)) word += c == L'\'' ? L"'\\''" : std::wstring(1, c);
+    return word + L"'";
+}
+
+// The iconv command that converts the roster's file, named as it was given
+// (the file behind a redirection has no name the program knows).
+std::wstring iconv_command(const roster_origin& origin) {
+    const std::wstring source = origin.from == roster_origin::kind::named_file
+                                    ? shell_word(origin.path)
+                                    : std::wstring(L"원래파일");
+    return L"iconv -f CP949 -t UTF-8 < " + source + L" > 새파일";
+}
+
+// What a user does on their platform with input that is CP949: a file is
+// converted; a pipe's sender is asked for UTF-8 (iconv on the pipe would
+// only hide where the bytes come from).
+std::wstring cp949_advice(const platform_facts& platform, const roster_origin& origin) {
     if (platform.os == platform_facts::family::windows)
         return L"메모장에서 파일을 열고 '다른 이름으로 저장'에서 인코딩을 UTF-8로 골라 저장한 뒤 "
                L"다시 실행해 주십시오.";
-    return L"UTF-8로 바꾼 뒤 다시 실행해 주십시오: iconv -f CP949 -t UTF-8 < 원래파일 > 새파일";
+    if (origin.from == roster_origin::kind::pipe)
+        return L"입력을 보내는 프로그램이 UTF-8로 내보내게 한 뒤 다시 실행해 주십시오.";
+    return L"UTF-8로 바꾼 뒤 다시 실행해 주십시오: " + iconv_command(origin);
 }
 
-// What a user does on their platform with a file that mixes the two.
-std::wstring_view mixed_advice(const platform_facts& platform) {
+// What a user does on their platform with input that mixes the two.
+std::wstring_view mixed_advice(const platform_facts& platform, const roster_origin& origin) {
     if (platform.os == platform_facts::family::windows)
         return L"메모장에서 그 줄부터 다시 입력해 UTF-8로 저장하거나, 파일 전체를 한 가지 "
                L"인코딩으로 저장한 뒤 다시 실행해 주십시오.";
+    if (origin.from == roster_origin::kind::pipe)
+        return L"입력을 보내는 프로그램이 한 가지 인코딩(UTF-8)으로만 내보내게 한 뒤 다시 실행해 "
+               L"주십시오.";
     return L"그 줄부터 UTF-8로 바꾼 뒤(예: 그 부분만 iconv -f CP949 -t UTF-8로) 다시 실행해 "
            L"주십시오.";
 }
@@ -191,10 +222,16 @@ struct wording {
                 L"다시 실행해 주십시오.";
         } else if (input.mixed) {
             text += L" 이 입력에는 UTF-8과 CP949(EUC-KR)가 섞여 있습니다. ";
-            text += mixed_advice(platform);
+            text += mixed_advice(platform, e.origin);
         } else if (input.cp949_likely) {
             text += L" 이 입력은 CP949(EUC-KR)로 보입니다. ";
-            text += cp949_advice(platform);
+            text += cp949_advice(platform, e.origin);
+        } else if (input.encoding == text_encoding::cp949) {
+            // Read as CP949 by its start, the input may well be UTF-8 from
+            // here: no advice to save it as UTF-8.
+            text +=
+                L" 앞부분이 CP949(EUC-KR)로 보여서 CP949로 읽었지만 이 줄은 CP949가 아닙니다. "
+                L"입력 전체를 한 가지 인코딩(UTF-8)으로 맞춘 뒤 다시 실행해 주십시오.";
         } else {
             text += L" 입력을 UTF-8로 저장한 뒤 다시 실행해 주십시오.";
         }
@@ -298,14 +335,16 @@ std::wstring first_reading_kept_note() {
            L"주십시오.";
 }
 
-std::wstring read_as_cp949_note(const platform_facts& platform) {
+std::wstring read_as_cp949_note(const platform_facts& platform, const roster_origin& origin) {
     std::wstring text =
         L"참고: 이 입력은 UTF-8이 아니라 CP949(EUC-KR)로 보여서 CP949로 읽었습니다. ";
     if (platform.os == platform_facts::family::windows) {
         text +=
             L"UTF-8로 저장하려면 메모장에서 '다른 이름으로 저장'의 인코딩을 UTF-8로 고르십시오.";
+    } else if (origin.from == roster_origin::kind::pipe) {
+        text += L"입력을 보내는 프로그램이 UTF-8로 내보내게 하면 이 참고는 나오지 않습니다.";
     } else {
-        text += L"UTF-8로 저장하려면: iconv -f CP949 -t UTF-8 < 원래파일 > 새파일";
+        text += L"UTF-8로 저장하려면: " + iconv_command(origin);
     }
     return text;
 }

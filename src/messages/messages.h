@@ -53,8 +53,10 @@ std::wstring unused_input_note();
 // A Ctrl-Z ended the input with more text after it.
 std::wstring ctrl_z_note();
 // A file without a mark was read as CP949 (where UTF-8 is the rule):
-// that it was, and how to save it as UTF-8 on the user's platform.
-std::wstring read_as_cp949_note(const platform_facts& platform);
+// that it was, and how to save it as UTF-8 on the user's platform: for a
+// file, the iconv command with its name where the command line gave it;
+// for a pipe, no command.
+std::wstring read_as_cp949_note(const platform_facts& platform, const roster_origin& origin);
 // The encoding's decision changed after names were read, and reading them
 // again would split them at other blanks: they stand as first read.
 std::wstring first_reading_kept_note();

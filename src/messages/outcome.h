@@ -40,9 +40,18 @@ struct file_error {
 };
 
 // Roster entry stopped early: the plan covers the names read before.
+// Where the roster's bytes came from, for advice that names them: a file
+// can be converted with iconv, a pipe's sender must send UTF-8.
+struct roster_origin {
+    enum class kind { pipe, standard_input_file, named_file };
+    kind from = kind::standard_input_file;
+    std::string path;  // the named file's, as the command line gave it
+};
+
 struct input_error {
     input_status status;
     bool typed = false;  // at a terminal, where a person types
+    roster_origin origin{};
 };
 
 // The plan could not be written out.

@@ -254,10 +254,7 @@ text_encoding encoding_guess::encoding() const {
     constexpr text_encoding cp949 = text_encoding::cp949;
     if (rule_ == cp949_rule::never) return utf8;
     if (utf8_.whole && cp949_.whole) {
-        const bool cp949_wins = rule_ == cp949_rule::more_likely
-                                    ? cp949_.cost <= utf8_.cost
-                                    : utf8_.cost - cp949_.cost > far_likelier_margin;
-        return cp949_wins ? cp949 : utf8;
+        return cp949_reading_wins(utf8_.cost, cp949_.cost, rule_) ? cp949 : utf8;
     }
     if (utf8_.whole) return utf8;
     if (cp949_.whole) return cp949;
@@ -266,6 +263,20 @@ text_encoding encoding_guess::encoding() const {
     // past the piece UTF-8 stopped in, and so already the reading.
     if (rule_ == cp949_rule::more_likely) return cp949_.length > utf8_.length ? cp949 : utf8;
     return cp949_.broken_in > utf8_.broken_in ? cp949 : utf8;
+}
+
+bool cp949_reading_wins(std::int64_t utf8_cost, std::int64_t cp949_cost, cp949_rule rule) {
+    // The CP949 reading must be likelier by more than a margin: a tie or a
+    // near-tie is UTF-8's (see tie_margin).
+    switch (rule) {
+        case cp949_rule::never:
+            return false;
+        case cp949_rule::more_likely:
+            return utf8_cost - cp949_cost > tie_margin;
+        case cp949_rule::far_likelier:
+            return utf8_cost - cp949_cost > std::max(tie_margin, far_likelier_margin);
+    }
+    return false;
 }
 
 unmarked_guess guess_unmarked_encoding(std::string_view line_start, std::string_view on_hand,

@@ -94,9 +94,9 @@ inline constexpr std::int64_t far_likelier_margin = 300;
 // Each reading is weighed token by token (ASCII tokens read the same in
 // both) by the name model (text/name_model.h), up to its first fault: what
 // follows a fault has no say. Where both read whole so far, the more likely
-// one wins under `more_likely` (a tie goes to CP949, the system's code
-// page), and CP949 only when it is `far_likelier_margin` more likely under
-// `far_likelier`. Where one reads whole, it wins: a line that reads either
+// one wins, by cp949_reading_wins: a tie or a near-tie goes to UTF-8 (see
+// tie_margin), and under `far_likelier` CP949 only when it is
+// `far_likelier_margin` more likely. Where one reads whole, it wins: a line that reads either
 // way is no evidence for either, so a file that is CP949 throughout reads
 // as CP949 whatever its first line looks like. Where neither does, the one
 // that reads further wins under `more_likely`; under `far_likelier`,
@@ -136,6 +136,17 @@ private:
     std::size_t pieces_ = 0;
     bool utf8_beyond_doubt_ = false;
 };
+// Ties and near-ties go to UTF-8 under either rule: where the CP949 reading
+// is no more than this more likely (both readings made of characters the
+// model has no words of cost alike, Arabic خارج and its hanja 漠碼邈寞),
+// the model does not tell them apart, and well-formed multi-byte UTF-8
+// rarely comes from CP949 bytes by chance. In hundredths of a bit: 1 bit.
+inline constexpr std::int64_t tie_margin = 100;
+
+// Whether the CP949 reading of what is judged wins over the UTF-8 one,
+// both whole, by their costs (text/name_model.h) under `rule`: the one
+// place the margins apply.
+bool cp949_reading_wins(std::int64_t utf8_cost, std::int64_t cp949_cost, cp949_rule rule);
 
 struct unmarked_guess {
     bool need_more = false;                        // nothing to judge by yet

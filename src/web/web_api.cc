@@ -177,7 +177,8 @@ val plan_input(const decoding_input_buf::byte_reader& read, const decoding_rules
         }
         if (status.text_after_ctrl_z) notes.push_back(ctrl_z_note());
         if (status.first_reading_kept) notes.push_back(first_reading_kept_note());
-        if (status.read_as_cp949) notes.push_back(read_as_cp949_note(platform));
+        // The page reads a file the user chose; its name stays in the browser.
+        if (status.read_as_cp949) notes.push_back(read_as_cp949_note(platform, roster_origin{}));
         result.set("notes", js_strings(notes));
 
         std::vector<std::wstring> fields;

@@ -126,8 +126,19 @@ INSTANTIATE_TEST_SUITE_P(
                       true, utf16le},
         unmarked_case{"a lone NUL before LF", std::string("ab\0\n", 4), false, utf8},
         unmarked_case{"UTF-16 that gives no plausible text", std::string("\x12\x34\x56\x78\0\n", 6),
-                      false, utf8}),
+                      false, utf8},
+        // On the limit of 16 bits a character (the costs are held below):
+        // x깜 costs exactly 32 bits, x눈 one hundredth more.
+        unmarked_case{"exactly 16 bits a character", std::string("x\0\x5C\xAE\n\0", 6), false,
+                      utf16le},
+        unmarked_case{"just past 16 bits a character", std::string("x\0\x08\xB2\n\0", 6), false,
+                      utf8}),
     name_of<unmarked_case>);
+
+TEST(unmarked_utf16_input, the_limit_cases_cost_what_puts_them_there) {
+    EXPECT_EQ(token_cost(U"x\uAE5C"), 3200);
+    EXPECT_EQ(token_cost(U"x\uB208"), 3201);
+}
 
 struct guess_case {
     const char* what;
@@ -216,28 +227,88 @@ TEST_P(encoding_guess_rules, choose_by_likelihood_and_the_posix_margin) {
 
 INSTANTIATE_TEST_SUITE_P(
     lines, encoding_guess_rules,
-    ::testing::Values(rule_case{"Su che just past the margin", "Su\xC3\xBC 0", cp949, cp949},
-                      rule_case{"Lu cheo within the margin", "Lu\xC3\xB3 0", cp949, utf8},
-                      rule_case{"changcheon", "\xC3\xA2\xC3\xB5 0", cp949, cp949},
-                      rule_case{"JS changcheon and Kim kiti",
-                                "JS\xC3\xA2\xC3\xB5 Kim\xC5\xB0\xC6\xBC 0", cp949, cp949},
-                      rule_case{"CP949 that is not UTF-8", "\xB1\xC3\xBC\xF6 0", cp949, cp949},
-                      rule_case{"Oscar N in UTF-8", "\xC3\x93scar \xC3\x91 0", utf8, utf8},
-                      rule_case{"alpha beta gamma in UTF-8", "\xCE\xB1\xCE\xB2\xCE\xB3 0", utf8,
-                                utf8},
-                      rule_case{"Omega-mega in UTF-8", "\xCE\xA9mega 0", utf8, utf8},
-                      // A line that reads either way (José, Jos챕) is no evidence of
-                      // UTF-8: with a line that is only CP949 the file is CP949.
-                      rule_case{"a line that reads either way, then a CP949 one",
-                                "Jos\xC3\xA9 0\n\xB0\xA1\xB3\xAA 0\n", cp949, cp949},
-                      // 가 in UTF-8 is no CP949: the file mixes the two, told at
-                      // UTF-8's fault.
-                      rule_case{"a line UTF-8 beyond doubt, then a CP949 one",
-                                "\xEA\xB0\x80 0\n\xB0\xA1\xB3\xAA 0\n", utf8, utf8},
-                      // A first line only slightly likelier as UTF-8 (Koó) proves nothing.
-                      rule_case{"an ambiguous line, then a CP949 one",
-                                "Ko\xC3\xB3 0\n\xB0\xA1\xB3\xAA 0\n", cp949, cp949}),
+    ::testing::Values(
+        rule_case{"Su che just past the margin", "Su\xC3\xBC 0", cp949, cp949},
+        rule_case{"Lu cheo within the margin", "Lu\xC3\xB3 0", cp949, utf8},
+        rule_case{"changcheon", "\xC3\xA2\xC3\xB5 0", cp949, cp949},
+        rule_case{"JS changcheon and Kim kiti", "JS\xC3\xA2\xC3\xB5 Kim\xC5\xB0\xC6\xBC 0", cp949,
+                  cp949},
+        rule_case{"CP949 that is not UTF-8", "\xB1\xC3\xBC\xF6 0", cp949, cp949},
+        rule_case{"Oscar N in UTF-8", "\xC3\x93scar \xC3\x91 0", utf8, utf8},
+        rule_case{"alpha beta gamma in UTF-8", "\xCE\xB1\xCE\xB2\xCE\xB3 0", utf8, utf8},
+        rule_case{"Omega-mega in UTF-8", "\xCE\xA9mega 0", utf8, utf8},
+        // A line that reads either way (José, Jos챕) is no evidence of
+        // UTF-8: with a line that is only CP949 the file is CP949.
+        rule_case{"a line that reads either way, then a CP949 one",
+                  "Jos\xC3\xA9 0\n\xB0\xA1\xB3\xAA 0\n", cp949, cp949},
+        // 가 in UTF-8 is no CP949: the file mixes the two, told at
+        // UTF-8's fault.
+        rule_case{"a line UTF-8 beyond doubt, then a CP949 one",
+                  "\xEA\xB0\x80 0\n\xB0\xA1\xB3\xAA 0\n", utf8, utf8},
+        // A first line only slightly likelier as UTF-8 (Koó) proves nothing.
+        rule_case{"an ambiguous line, then a CP949 one", "Ko\xC3\xB3 0\n\xB0\xA1\xB3\xAA 0\n",
+                  cp949, cp949},
+        // On the margins (the costs are held below): a tie, exactly the
+        // tie margin, just past it, and exactly the POSIX margin.
+        rule_case{"a tie, a tone letter or a hanja", "a\xCB\xA5 0", utf8, utf8},
+        rule_case{"exactly the tie margin, a times sign or a syllable", "a\xC3\x97 0", utf8, utf8},
+        rule_case{"just past the tie margin, x ae or x chaen", "x\xC3\xA6 0", cp949, utf8},
+        rule_case{"exactly the POSIX margin, Su heta or Su hanja", "Su\xCD\xB0 0", cp949, utf8},
+        // One-letter Cyrillic and Greek names: 鬼 and 廓 in CP949.
+        rule_case{"Cyrillic Es alone", "\xD0\xA1 0", utf8, utf8},
+        rule_case{"Greek Omega alone", "\xCE\xA9 0", utf8, utf8},
+        // Letters the model never saw, by their script: not hanja.
+        rule_case{"Arabic kharij", "\xD8\xAE\xD8\xA7\xD8\xB1\xD8\xAC 0", utf8, utf8},
+        rule_case{"Hebrew pas", "\xD7\xA4\xD7\xA1 0", utf8, utf8},
+        // Latin letters on both sides of Hangul: no Korean name's shape.
+        rule_case{"Lithuanian kiugzdino",
+                  "kiug\xC5\xBE"
+                  "dino 0",
+                  utf8, utf8},
+        rule_case{"Estonian hoogvele", "h\xC3\xB5\xC3\xB5gvele 0", utf8, utf8},
+        // CP949 syllables whose bytes are UTF-8: C1 controls, or accented
+        // letters alone, are no name.
+        rule_case{"hyeu hyeo chael hwaet, C1 controls in UTF-8",
+                  "\xC2\x91\xC2\x9B\xC3\xA7\xC4\x89 0", cp949, cp949},
+        rule_case{"chya chya, ii in UTF-8", "\xC3\xAD\xC3\xAD 0", cp949, cp949},
+        rule_case{"a four-language token, hwik hwiu hwieo kya",
+                  "\xC5\x9F\xC4\x96\xC5\x9A\xC4\xBA 0", cp949, cp949}),
     name_of<rule_case>);
+
+// The rule itself, exactly on each margin: CP949 wins only by more than
+// the tie margin (Windows) or the POSIX margin, and never under `never`.
+TEST(encoding_guess_rules, the_margins_hold_exactly) {
+    const struct {
+        std::int64_t lead;  // how much likelier CP949 is, in hundredths of a bit
+        bool windows, posix;
+    } cases[] = {
+        {-100, false, false},
+        {0, false, false},
+        {tie_margin, false, false},
+        {tie_margin + 1, true, false},
+        {far_likelier_margin, true, false},
+        {far_likelier_margin + 1, true, true},
+    };
+    for (const auto& c : cases) {
+        const std::int64_t utf8_cost = 5000 + c.lead;
+        EXPECT_EQ(cp949_reading_wins(utf8_cost, 5000, cp949_rule::more_likely), c.windows)
+            << c.lead;
+        EXPECT_EQ(cp949_reading_wins(utf8_cost, 5000, cp949_rule::far_likelier), c.posix) << c.lead;
+        EXPECT_FALSE(cp949_reading_wins(utf8_cost, 5000, cp949_rule::never)) << c.lead;
+    }
+}
+
+// The costs that put the cases above on the margins, so a change of the
+// model that moves them off says so here.
+TEST(encoding_guess_rules, the_margin_cases_cost_what_puts_them_there) {
+    const auto lead = [](std::u32string_view utf8, std::u32string_view cp949) {
+        return token_cost(utf8) - token_cost(cp949);
+    };
+    EXPECT_EQ(lead(U"a\u02E5", U"a\u9240"), 0);
+    EXPECT_EQ(lead(U"a\u00D7", U"a\uD69E"), tie_margin);
+    EXPECT_EQ(lead(U"x\u00E6", U"x\uCC48"), tie_margin + 1);
+    EXPECT_EQ(lead(U"Su\u0370", U"Su\u53E9"), far_likelier_margin);
+}
 
 // The readings' costs, so the two cases above stay just either side of it.
 TEST(encoding_guess_rules, the_margin_cases_stand_either_side_of_it) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "text/cp949_codecvt.h"
 #include "text/decoding_input_buf.h"
 #include "text/unicode.h"
+#include "text/utf8_codecvt.h"
 
 namespace {
 
@@ -42,6 +45,7 @@ private:
 };
 
 struct word_lists {
+    std::map<std::string, std::vector<std::wstring>> sections;
     std::vector<std::wstring> korean, latin, greek, cyrillic, ascii;
     std::vector<std::wstring> short_ascii;  // of the ascii ones, those of 2 to 4 letters
 };
@@ -55,17 +59,16 @@ word_lists load_words(const char* path) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line.rfind("##", 0) == 0) continue;
         if (line.rfind("# ", 0) == 0) {
-            const std::string name = line.substr(2);
-            section = name == "korean"     ? &w.korean
-                      : name == "latin"    ? &w.latin
-                      : name == "greek"    ? &w.greek
-                      : name == "cyrillic" ? &w.cyrillic
-                      : name == "ascii"    ? &w.ascii
-                                           : nullptr;
+            section = &w.sections[line.substr(2)];
             continue;
         }
         if (section != nullptr) section->push_back(wide_from_utf8(line));
     }
+    w.korean = w.sections["korean"];
+    w.latin = w.sections["latin"];
+    w.greek = w.sections["greek"];
+    w.cyrillic = w.sections["cyrillic"];
+    w.ascii = w.sections["ascii"];
     for (const std::wstring& word : w.ascii)
         if (word.size() >= 2 && word.size() <= 4) w.short_ascii.push_back(word);
     return w;
@@ -499,6 +502,156 @@ TEST(encoding_guess_corpus, names_by_hand_read_right_alone_and_among_others) {
             }
         }
     }
+}
+
+// Held-out classes: words of languages and scripts the model was not built
+// from (the "held-out" sections), UTF-8 Korean, and CP949 names made of the
+// 345 syllables whose two bytes are also a UTF-8 character: alone, in pairs
+// and as real words. A name a roster, in each of the four layouts in turn.
+// Each roster is right (every token as meant, no fault), wrong (read to the
+// end with other names: the worst) or refused (a fault). A false note is a
+// UTF-8 roster the POSIX rule reads as CP949, which it would tell the user
+// to convert. "overlap" (the same bytes a likely Hangul name and a word of
+// a Latin-script list) is told apart, outside the wanted rate.
+struct outcome_tally {
+    std::size_t right = 0, wrong = 0, refused = 0, false_notes = 0;
+};
+
+roster lone_name_roster(const std::wstring& name, text_encoding encoding, const layout& l) {
+    roster r;
+    r.tokens = {name, L"0", L"0", L"0", L"0", L"0", L"0"};
+    std::wstring text = name + L" 0";
+    for (int g = 1; g < 6; ++g) text += (l.six_lines ? l.line_end : L" ") + std::wstring(L"0");
+    text += l.line_end;
+    r.bytes = bytes_of(text, encoding);
+    return r;
+}
+
+std::vector<std::wstring> utf8_shaped_syllables() {
+    std::vector<std::wstring> out;
+    for (char32_t c = 0xAC00; c <= 0xD7A3; ++c) {
+        const std::string bytes = cp949_bytes(std::wstring(1, static_cast<wchar_t>(c)));
+        std::size_t valid = 0;
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        int length = 0;
+        char32_t decoded = 0;
+        if (decode_utf8(p, p + bytes.size(), length, decoded) == utf8_step::done)
+            valid = static_cast<std::size_t>(length);
+        if (valid == bytes.size()) out.emplace_back(1, static_cast<wchar_t>(c));
+    }
+    return out;
+}
+
+TEST(encoding_guess_corpus, held_out_languages_and_utf8_shaped_hangul_read_right) {
+    ASSERT_TRUE(words_loaded()) << "no words in " << GUESS_WORDS_FILE;
+    const word_lists& w = words();
+    const auto section = [&](const std::string& name) {
+        const auto found = w.sections.find(name);
+        return found == w.sections.end() ? std::vector<std::wstring>{} : found->second;
+    };
+    const std::vector<std::wstring> overlap_names = section("overlap");
+    const std::set<std::wstring> overlap(overlap_names.begin(), overlap_names.end());
+    const std::vector<std::wstring> syllables = utf8_shaped_syllables();
+    ASSERT_EQ(syllables.size(), 345u);
+    splitmix64 rng(0x686f6c64ULL);
+    std::vector<std::wstring> pairs;
+    while (pairs.size() < 1000) {
+        const std::wstring name = rng.pick(syllables) + rng.pick(syllables);
+        if (overlap.count(name) == 0) pairs.push_back(name);
+    }
+    const auto without_overlap = [&](const std::vector<std::wstring>& names) {
+        std::vector<std::wstring> kept;
+        for (const std::wstring& n : names)
+            if (overlap.count(n) == 0) kept.push_back(n);
+        return kept;
+    };
+    std::vector<std::wstring> korean_utf8(w.korean.begin(), w.korean.begin() + 1000);
+    // The share each class must read right under either rule: the wanted
+    // 99.9%, except where the model does not reach it yet, which holds the
+    // least it reads now (two-letter Vietnamese words such as bõ, whose
+    // CP949 reading b천 is a name of the ASCII+Hangul kind; a middle dot
+    // beside a syllable, 쨌, which is · in UTF-8), and the overlap,
+    // which the model's weights decide and which is only reported.
+    struct held_out_class {
+        std::string what;
+        std::vector<std::wstring> names;
+        text_encoding encoding;
+        double least;  // the share read right it must reach, 0 where none
+    };
+    std::vector<held_out_class> classes;
+    const std::pair<const char*, double> utf8_classes[] = {
+        {"lithuanian", 0.99},    {"latvian", 0.995},    {"estonian", 0.99},
+        {"icelandic", 0.99},     {"vietnamese", 0.96},  {"arabic", wanted_rate},
+        {"hebrew", wanted_rate}, {"thai", wanted_rate}, {"japanese", wanted_rate},
+        {"chinese", wanted_rate}};
+    for (const auto& [name, least] : utf8_classes)
+        classes.push_back(
+            {name, section(std::string("held-out ") + name), text_encoding::utf8, least});
+    classes.push_back({"Korean, UTF-8", korean_utf8, text_encoding::utf8, wanted_rate});
+    classes.push_back(
+        {"345 syllables alone, CP949", without_overlap(syllables), text_encoding::cp949, 0.995});
+    classes.push_back({"pairs of them, CP949", pairs, text_encoding::cp949, 0.99});
+    classes.push_back({"real words of them, CP949", without_overlap(section("korean utf-8-shaped")),
+                       text_encoding::cp949, wanted_rate});
+    classes.push_back({"overlap, CP949", overlap_names, text_encoding::cp949, 0});
+
+    std::ostringstream table;
+    std::ostringstream misread;
+    char line[256];
+    std::snprintf(line, sizeof line, "%-27s %6s %24s %24s %6s\n", "class", "names",
+                  "Win right/wrong/refused", "POSIX right/wrong/refused", "notes");
+    table << "Held-out rosters (one name each, the four layouts in turn), read at once; notes: "
+             "false notes under POSIX\n"
+          << line;
+    std::size_t false_notes = 0;
+    for (const held_out_class& c : classes) {
+        ASSERT_FALSE(c.names.empty()) << c.what;
+        std::array<outcome_tally, rule_count> t{};
+        std::array<int, rule_count> examples{};
+        for (std::size_t n = 0; n < c.names.size(); ++n) {
+            const roster r = lone_name_roster(c.names[n], c.encoding, layouts[n % 4]);
+            ASSERT_FALSE(r.bytes.empty()) << utf8_from_wide(c.names[n]);
+            for (std::size_t k = 0; k < rule_count; ++k) {
+                const decoded d = decode(r.bytes, rule_list[k].rules, delivery::at_once);
+                if (read_right(d, r)) {
+                    ++t[k].right;
+                } else {
+                    ++(d.fault ? t[k].refused : t[k].wrong);
+                    if (examples[k]++ < 2)
+                        misread << "  " << c.what << ", " << rule_list[k].what << ": "
+                                << joined(r.tokens) << "  ->  " << shown(d.text)
+                                << (d.fault ? "  (refused)" : "") << '\n';
+                }
+                if (rule_list[k].rules.cp949 == cp949_rule::far_likelier &&
+                    c.encoding == text_encoding::utf8 && d.encoding == text_encoding::cp949)
+                    ++t[k].false_notes;
+            }
+        }
+        const auto cell = [&](const outcome_tally& o) {
+            return std::to_string(o.right) + "/" + std::to_string(o.wrong) + "/" +
+                   std::to_string(o.refused);
+        };
+        std::snprintf(line, sizeof line, "%-27s %6zu %24s %24s %6zu\n", c.what.c_str(),
+                      c.names.size(), cell(t[0]).c_str(), cell(t[1]).c_str(), t[1].false_notes);
+        table << line;
+        false_notes += t[1].false_notes;
+        for (std::size_t k = 0; k < rule_count; ++k) {
+            EXPECT_GE(static_cast<double>(t[k].right),
+                      c.least * static_cast<double>(c.names.size()))
+                << c.what << " under the " << rule_list[k].what << " rules: " << t[k].right
+                << " of " << c.names.size() << " read right";
+        }
+        if (c.what == "Korean, UTF-8") {
+            for (std::size_t k = 0; k < rule_count; ++k)
+                EXPECT_EQ(t[k].wrong, 0u) << "UTF-8 Korean read wrong, " << rule_list[k].what;
+        }
+    }
+    // False notes come only from the classes below the goal (Latin
+    // letters read as Hangul); none from any other script.
+    EXPECT_LE(false_notes, 30u) << "UTF-8 rosters the POSIX rule would tell to convert";
+    std::printf("%s", table.str().c_str());
+    std::printf("False notes in all: %zu\n", false_notes);
+    if (!misread.str().empty()) std::printf("Some read wrong:\n%s", misread.str().c_str());
 }
 
 }  // namespace

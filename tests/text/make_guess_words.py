@@ -24,9 +24,25 @@ Debian packages (the versions used are written into the sample's header):
   hunspell-ru  /usr/share/hunspell/ru_RU.dic (UTF-8), Alexander I. Lebedev;
                a BSD-style licence of four clauses
 
+The held-out sections come from sources the name model (scripts/
+make_name_model.py) was not built from, to measure it on letters it never
+saw: the hunspell dictionaries of Lithuanian (hunspell-lt), Latvian
+(hunspell-lv), Estonian (myspell-et), Icelandic (hunspell-is), Vietnamese
+(hunspell-vi), Arabic (hunspell-ar), Hebrew (hunspell-he) and Thai
+(hunspell-th), and the Japanese and Chinese translations coreutils ships
+(/usr/share/locale/{ja,zh_CN}/LC_MESSAGES/coreutils.mo: runs of kana and
+kanji, and of hanzi). "korean utf-8-shaped" is every word of hunspell-ko
+made only of the 345 syllables whose two CP949 bytes are also a UTF-8
+character;
+"overlap" is those of one or two such syllables, or such words, whose UTF-8
+reading is, as it is, an entry of letters in one of the Latin-script lists
+above (the model's and the held-out ones): the same bytes a likely Hangul
+name and a word (찼, C3 A1, is Icelandic á).
+
 Usage: make_guess_words.py [OUTPUT]  (default: guess_words.txt beside this
 script). Needs the packages above installed.
 """
+import gettext
 import random
 import re
 import subprocess
@@ -65,7 +81,7 @@ def aff_encoding(dic):
     """The encoding the matching .aff's SET line names (hunspell's default:
     ISO-8859-1)."""
     for line in dic.with_suffix(".aff").read_bytes().splitlines():
-        if line.startswith(b"SET "):
+        if re.match(rb"SET\s", line):
             name = line.split()[1].decode("ascii")
             return {"ISO8859-7": "iso-8859-7", "KOI8-R": "koi8-r"}.get(name, name)
     return "iso-8859-1"
@@ -92,6 +108,85 @@ def sample(words, count, seed):
     if len(pool) < count:
         sys.exit(f"only {len(pool)} words to draw {count} from")
     return sorted(random.Random(seed).sample(pool, count))
+
+
+# The held-out sections: a name, the package, and its words.
+HELD_OUT = 1000
+HELD_OUT_DICTIONARIES = [
+    ("lithuanian", "hunspell-lt", "lt_LT"),
+    ("latvian", "hunspell-lv", "lv_LV"),
+    ("estonian", "myspell-et", "et_EE"),
+    ("icelandic", "hunspell-is", "is_IS"),
+    ("vietnamese", "hunspell-vi", "vi_VN"),
+    ("arabic", "hunspell-ar", "ar"),
+    ("hebrew", "hunspell-he", "he_IL"),
+    ("thai", "hunspell-th", "th_TH"),
+]
+LOCALE = Path("/usr/share/locale")
+TRANSLATIONS = [
+    ("japanese", "ja", "[\u3041-\u309f\u30a0-\u30ff\u4e00-\u9fff]{2,6}"),
+    ("chinese", "zh_CN", "[\u4e00-\u9fff]{2,6}"),
+]
+
+
+def is_word(word):
+    """Letters and their combining marks, not all ASCII."""
+    return 2 <= len(word) <= 14 and not word.isascii() and all(
+        c.isalpha() or unicodedata.category(c)[0] == "M" for c in word)
+
+
+def translation_runs(language, pattern):
+    with (LOCALE / language / "LC_MESSAGES" / "coreutils.mo").open("rb") as f:
+        catalog = gettext.GNUTranslations(f)._catalog  # pylint: disable=protected-access
+    runs = set()
+    for text in catalog.values():
+        if isinstance(text, str):
+            runs.update(re.findall(pattern, text))
+    return runs
+
+
+def utf8_shaped(c):
+    try:
+        c.encode("cp949").decode("utf-8")
+        return 0xAC00 <= ord(c) <= 0xD7A3
+    except UnicodeError:
+        return False
+
+
+def utf8_shaped_words():
+    """Words of hunspell-ko whose every syllable's CP949 bytes are UTF-8."""
+    words = (unicodedata.normalize("NFC", w) for w in hunspell_words(HUNSPELL / "ko.dic"))
+    return sorted({w for w in words if w and all(utf8_shaped(c) for c in w)})
+
+
+def overlap(shaped_words):
+    """Names of one or two UTF-8-shaped syllables, and such words, whose
+    UTF-8 reading is an entry of letters of a Latin-script list."""
+    entries = set()
+    for name, _ in LATIN_LISTS:
+        entries.update(unicodedata.normalize("NFC", w.strip()) for w in list_words(DICT / name))
+    for dic in ["cs_CZ", "hu_HU", "tr_TR", "ro_RO"] + [d for _, _, d in HELD_OUT_DICTIONARIES[:5]]:
+        entries.update(unicodedata.normalize("NFC", w) for w in hunspell_words(HUNSPELL / f"{dic}.dic"))
+    shaped = [chr(o) for o in range(0xAC00, 0xD7A4) if utf8_shaped(chr(o))]
+    names = set(shaped) | {a + b for a in shaped for b in shaped} | set(shaped_words)
+
+    def reading(name):
+        return name.encode("cp949").decode("utf-8")
+    return sorted(n for n in names if reading(n) in entries and reading(n).isalpha())
+
+
+def held_out_lines():
+    lines = []
+    for i, (name, _, dic) in enumerate(HELD_OUT_DICTIONARIES):
+        words = [unicodedata.normalize("NFC", w) for w in hunspell_words(HUNSPELL / f"{dic}.dic")]
+        pool = sorted({w for w in words if is_word(w)})
+        lines += [f"# held-out {name}", *sample(pool, min(HELD_OUT, len(pool)), SEED + 20 + i)]
+    for i, (name, language, pattern) in enumerate(TRANSLATIONS):
+        pool = sorted(translation_runs(language, pattern))
+        lines += [f"# held-out {name}", *sample(pool, min(HELD_OUT, len(pool)), SEED + 40 + i)]
+    shaped_words = utf8_shaped_words()
+    lines += ["# korean utf-8-shaped", *shaped_words, "# overlap", *overlap(shaped_words)]
+    return lines
 
 
 def main():
@@ -134,6 +229,9 @@ def main():
         *sample(script_words(HUNSPELL / "ru_RU.dic", "CYRILLIC"), CYRILLIC, SEED + 2),
         "# ascii",
         *sample(ascii_words, ASCII, SEED + 3),
+        "## " + ", ".join(f"{p} {package_version(p)}" for p in
+                          [p for _, p, _ in HELD_OUT_DICTIONARIES] + ["coreutils"]),
+        *held_out_lines(),
     ]
     out_path.write_bytes(("\n".join(lines) + "\n").encode("utf-8"))
 
