@@ -172,7 +172,10 @@ class piped_runs(unittest.TestCase):
                 self.assertEqual(status, 0, text_lines(err).decode(OUT))
                 self.assertEqual(text_lines(out), from_file.stdout)
                 self.assertEqual(text_lines(redirected.stdout), from_file.stdout)
-                self.assertEqual(text_lines(err), from_file.stderr)
+                # The note's advice is worded for where the bytes came from (a
+                # file's name, or none for a pipe); whether it is given is not.
+                self.assertEqual(READ_AS_CP949 in text_lines(err).decode(OUT),
+                                 READ_AS_CP949 in from_file.stderr.decode(OUT))
 
     def test_output_that_cannot_be_written_is_a_failure(self):
         # The plan, the usage and the version alike: a full disk or a closed
