@@ -647,8 +647,9 @@ TEST(encoding_guess_corpus, held_out_languages_and_utf8_shaped_hangul_read_right
         }
     }
     // False notes come only from the classes below the goal (Latin
-    // letters read as Hangul); none from any other script.
-    EXPECT_LE(false_notes, 30u) << "UTF-8 rosters the POSIX rule would tell to convert";
+    // letters read as Hangul: 1 Lithuanian, 5 Estonian, 23 Vietnamese);
+    // none from any other script. No more than that.
+    EXPECT_LE(false_notes, 29u) << "UTF-8 rosters the POSIX rule would tell to convert";
     std::printf("%s", table.str().c_str());
     std::printf("False notes in all: %zu\n", false_notes);
     if (!misread.str().empty()) std::printf("Some read wrong:\n%s", misread.str().c_str());
