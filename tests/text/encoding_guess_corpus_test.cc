@@ -580,17 +580,17 @@ TEST(encoding_guess_corpus, held_out_languages_and_utf8_shaped_hangul_read_right
     };
     std::vector<held_out_class> classes;
     const std::pair<const char*, double> utf8_classes[] = {
-        {"lithuanian", 0.99},    {"latvian", 0.995},    {"estonian", 0.99},
-        {"icelandic", 0.99},     {"vietnamese", 0.96},  {"arabic", wanted_rate},
-        {"hebrew", wanted_rate}, {"thai", wanted_rate}, {"japanese", wanted_rate},
+        {"lithuanian", 0.9945},  {"latvian", wanted_rate}, {"estonian", 0.9905},
+        {"icelandic", 0.9975},   {"vietnamese", 0.9675},   {"arabic", wanted_rate},
+        {"hebrew", wanted_rate}, {"thai", wanted_rate},    {"japanese", wanted_rate},
         {"chinese", wanted_rate}};
     for (const auto& [name, least] : utf8_classes)
         classes.push_back(
             {name, section(std::string("held-out ") + name), text_encoding::utf8, least});
     classes.push_back({"Korean, UTF-8", korean_utf8, text_encoding::utf8, wanted_rate});
     classes.push_back(
-        {"345 syllables alone, CP949", without_overlap(syllables), text_encoding::cp949, 0.995});
-    classes.push_back({"pairs of them, CP949", pairs, text_encoding::cp949, 0.99});
+        {"345 syllables alone, CP949", without_overlap(syllables), text_encoding::cp949, 0.9965});
+    classes.push_back({"pairs of them, CP949", pairs, text_encoding::cp949, 0.9935});
     classes.push_back({"real words of them, CP949", without_overlap(section("korean utf-8-shaped")),
                        text_encoding::cp949, wanted_rate});
     classes.push_back({"overlap, CP949", overlap_names, text_encoding::cp949, 0});
@@ -647,8 +647,9 @@ TEST(encoding_guess_corpus, held_out_languages_and_utf8_shaped_hangul_read_right
         }
     }
     // False notes come only from the classes below the goal (Latin
-    // letters read as Hangul); none from any other script.
-    EXPECT_LE(false_notes, 30u) << "UTF-8 rosters the POSIX rule would tell to convert";
+    // letters read as Hangul: 1 Lithuanian, 5 Estonian, 23 Vietnamese);
+    // none from any other script. No more than that.
+    EXPECT_LE(false_notes, 29u) << "UTF-8 rosters the POSIX rule would tell to convert";
     std::printf("%s", table.str().c_str());
     std::printf("False notes in all: %zu\n", false_notes);
     if (!misread.str().empty()) std::printf("Some read wrong:\n%s", misread.str().c_str());
