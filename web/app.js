@@ -1,18 +1,16 @@
-// The page's glue: moves the roster between the fields, storage and files, hands it to the core
-// module and puts the module's results into the page. Every plan, number and text shown comes from
-// the module; nothing here works anything out of the roster itself.
+// The page's glue: moves the roster between the fields, storage and files, hands it to the planner's
+// thread (planner.js) and puts its answers into the page. Every plan, number and text shown comes
+// from the core module; nothing here works anything out of the roster itself.
 (function () {
   'use strict';
 
   var T = window.PAGE_TEXTS;
   var STORAGE_KEY = 'mission_planner.roster';
-  var GROUPS = 6;
   var doc = document;
 
   function byId(id) { return doc.getElementById(id); }
 
-  var fieldEls = [];
-  for (var g = 0; g < GROUPS; g++) fieldEls.push(byId('group-' + g));
+  var fieldEls = Array.prototype.slice.call(doc.querySelectorAll('.groups textarea'));
   var coreErrorEl = byId('core-error');
   var notesEl = byId('notes');
   var fileStatusEl = byId('file-status');
@@ -23,7 +21,6 @@
   var dayTableEl = byId('day-table');
   var periodTableEl = byId('period-table');
   var periodTotalEl = byId('period-total');
-  var byCharacterEl = byId('by-character');
   var byCharacterSummaryEl = byId('by-character-summary');
   var adviceTotalEl = byId('advice-total');
   var adviceGainsEl = byId('advice-gains');
@@ -31,9 +28,9 @@
   var versionEl = byId('version');
   var rosterSectionEl = byId('roster');
 
-  var core = null;
-  var result = null;
-  var coreBroken = false;
+  var planner = null;
+  var result = null; // the plan drawn (as the planner's thread gave it: bounded)
+  var fileAsked = null; // the name of the file whose plan is awaited
   var firstRenderDone = false;
 
   var platform = (navigator.userAgentData && navigator.userAgentData.platform) || navigator.platform || '';
@@ -72,10 +69,38 @@
     }
   }
 
+  // A name on its own, isolated so a right-to-left mark in it never reorders what follows; a
+  // long one comes cut from the planner's thread, its length beside it.
+  function fillName(el, shown) {
+    var key = shown.name + '\n' + shown.length;
+    if (el.dataset.name === key) return;
+    el.dataset.name = key;
+    el.textContent = '';
+    if (shown.name === '') return;
+    el.appendChild(element('bdi', shown.name));
+    if (shown.length) {
+      var length = element('span', T.nameLength(formatNumber(shown.length)));
+      length.className = 'name-length';
+      el.appendChild(length);
+    }
+  }
+
+  function nameRow(row) {
+    var li = element('li');
+    fillName(li, row);
+    li.appendChild(doc.createTextNode(row.text));
+    return li;
+  }
+
   function currentFields() {
     var fields = [];
-    for (var i = 0; i < GROUPS; i++) fields.push(fieldEls[i].value);
+    for (var i = 0; i < fieldEls.length; i++) fields.push(fieldEls[i].value);
     return fields;
+  }
+
+  function today() {
+    var now = new Date();
+    return { year: now.getFullYear(), month: now.getMonth() + 1, day: now.getDate() };
   }
 
   // ---- storage --------------------------------------------------------------------------------
@@ -104,7 +129,7 @@
     var saved;
     try { saved = JSON.parse(raw); } catch (e) { return; }
     if (!saved || !Array.isArray(saved.fields)) return;
-    for (var i = 0; i < GROUPS; i++) {
+    for (var i = 0; i < fieldEls.length; i++) {
       var value = saved.fields[i];
       fieldEls[i].value = typeof value === 'string' ? value : '';
     }
@@ -127,23 +152,12 @@
     }
   }
 
-  // ---- failures of the module -----------------------------------------------------------------
+  // ---- failures of the planner's thread ---------------------------------------------------------
 
   function showCoreFailure(message) {
-    coreBroken = true;
     setText(coreErrorEl, message);
     setHidden(coreErrorEl, false);
     doc.documentElement.dataset.coreFailed = '1';
-  }
-
-  function callCore(fn) {
-    if (!core || coreBroken) return null;
-    try {
-      return fn();
-    } catch (e) {
-      showCoreFailure(T.coreCallFailed);
-      return null;
-    }
   }
 
   // ---- rendering ------------------------------------------------------------------------------
@@ -236,37 +250,39 @@
     var entry = dayEntry(r, Number(daySelectEl.value)) || r.days[0];
     if (!entry) return;
     setText(dayTableEl.caption, entry.heading);
-    for (var k = 0; k < dayRows.slots.length; k++) setText(dayRows.slots[k], entry.slots[k]);
+    for (var k = 0; k < dayRows.slots.length; k++) fillName(dayRows.slots[k], entry.slots[k]);
     setText(dayRows.score, formatNumber(entry.score));
     setText(dayRows.total, formatNumber(entry.total));
   }
 
-  var todayView = { pre: null, p: null };
-
+  // Today's block: its heading, each mission with its character, the score and the running total.
   function renderToday(r) {
-    var now = new Date();
-    var year = now.getFullYear(), month = now.getMonth() + 1, day = now.getDate();
-    var wait = core.days_until_period(year, month, day);
-    var entry = wait === 0 ? dayEntry(r, day) : null;
-    if (entry) {
-      if (!todayView.pre) {
-        todayEl.textContent = '';
-        todayView.p = null;
-        todayView.pre = element('pre');
-        todayView.pre.className = 'block';
-        todayEl.appendChild(todayView.pre);
-      }
-      setText(todayView.pre, entry.text);
-    } else {
-      if (!todayView.p) {
-        todayEl.textContent = '';
-        todayView.pre = null;
-        todayView.p = element('p');
-        todayEl.appendChild(todayView.p);
-      }
-      setText(todayView.p, T.daysUntil(wait));
+    var todayDate = today();
+    var entry = r.wait === 0 ? dayEntry(r, todayDate.day) : null;
+    todayEl.textContent = '';
+    if (!entry) {
+      if (typeof r.wait === 'number') todayEl.appendChild(element('p', T.daysUntil(r.wait)));
+      return 0;
     }
-    return wait === 0 ? day : 0;
+    var block = element('div');
+    block.className = 'block';
+    block.appendChild(element('p', entry.heading)).className = 'block-heading';
+    var list = element('ul');
+    list.className = 'today-missions';
+    for (var k = 0; k < r.missions.length; k++) {
+      var li = element('li');
+      li.appendChild(element('span', r.missions[k])).className = 'mission';
+      var who = element('span');
+      who.className = 'who';
+      fillName(who, entry.slots[k]);
+      li.appendChild(who);
+      list.appendChild(li);
+    }
+    block.appendChild(list);
+    block.appendChild(element('p', r.score_label + ' : ' + formatNumber(entry.score) + '\t' +
+      r.total_label + ' : ' + formatNumber(entry.total))).className = 'block-score';
+    todayEl.appendChild(block);
+    return todayDate.day;
   }
 
   function renderPeriod(r) {
@@ -277,19 +293,24 @@
     }
     for (var k = 0; k < periodRows.cells.length; k++) {
       var row = periodRows.cells[k];
-      for (c = 0; c < row.length; c++) setText(row[c], table.cells[k][c]);
+      for (c = 0; c < row.length; c++) fillName(row[c], table.cells[k][c]);
     }
     setText(periodTotalEl, formatNumber(table.total));
   }
 
+  var byCharacterList = new window.LongList(byId('by-character'), byId('by-character-more'), nameRow,
+    function (from) { planner.rows('characters', from); });
+  var unusedList = new window.LongList(byId('advice-unused-list'), byId('advice-unused-more'), nameRow,
+    function (from) { planner.rows('unused', from); });
+
   function renderLists(r) {
-    var lines = r.by_character_lines;
-    syncLines(byCharacterEl, 'li', lines, 0, lines.length - 1);
-    setText(byCharacterSummaryEl, lines.length ? lines[lines.length - 1] : '');
-    var advice = r.advice_lines;
-    setText(adviceTotalEl, advice.length ? advice[0] : '');
-    syncLines(adviceGainsEl, 'li', advice, 1, advice.length - 1);
-    setText(adviceUnusedEl, advice.length > 1 ? advice[advice.length - 1] : '');
+    byCharacterList.reset(r.by_character.rows, r.by_character.count);
+    setText(byCharacterSummaryEl, r.by_character.summary);
+    var advice = r.advice;
+    setText(adviceTotalEl, advice.total_text);
+    syncLines(adviceGainsEl, 'li', advice.gains, 0, advice.gains.length);
+    setText(adviceUnusedEl, advice.unused_text);
+    unusedList.reset(advice.unused, advice.unused_count);
   }
 
   function renderMessages(r) {
@@ -310,11 +331,9 @@
       renderDayTable(r);
       renderPeriod(r);
       renderLists(r);
-    } else {
-      if (r.error === '') {
-        setText(coreErrorEl, T.noPlan);
-        setHidden(coreErrorEl, false);
-      }
+    } else if (r.error === '') {
+      setText(coreErrorEl, T.noPlan);
+      setHidden(coreErrorEl, false);
     }
     performance.mark('plan-shown');
     if (!firstRenderDone) {
@@ -324,12 +343,59 @@
   }
 
   function update() {
-    if (!core || coreBroken) return;
-    var fields = currentFields();
-    var r = callCore(function () { return core.plan_fields(fields, windows); });
-    if (!r) return;
+    if (!planner) return;
+    fileAsked = null;
+    planner.plan('fields', { fields: currentFields(), windows: windows, today: today() });
+  }
+
+  // ---- answers of the planner's thread -----------------------------------------------------------
+
+  function planned(r, kind) {
+    if (kind !== 'file') {
+      result = r;
+      render(r);
+      return;
+    }
+    var name = fileAsked;
+    fileAsked = null;
+    if (!r.planned) {
+      showFileMessages([r.error, T.fileNotPlanned(name)]);
+      return;
+    }
+    // The module's own messages first, as the program prints them; then what the page did.
+    showFileMessages([r.error].concat(r.notes, [T.fileRead(name, r.name_count)]));
+    for (var i = 0; i < fieldEls.length; i++) fieldEls[i].value = r.fields[i] || '';
+    saveFields(currentFields());
+    // The file's own result is shown (its report and CSV are the program's for that file);
+    // its messages are in the file status, the fields themselves hold only names read.
     result = r;
-    render(r);
+    render(r, true);
+  }
+
+  function startPlanner() {
+    planner = new window.MissionPlanner({
+      ready: function (version) {
+        setText(versionEl, version);
+        setHidden(coreErrorEl, true);
+      },
+      plan: planned,
+      rows: function (list, from, rows) {
+        (list === 'unused' ? unusedList : byCharacterList).append(from, rows);
+      },
+      today: function () {},
+      failed: function (message, kind) {
+        var text = message || T.coreCallFailed;
+        if (kind === 'file') showFileMessages([text, T.fileNotPlanned(fileAsked)]);
+        else showCoreFailure(text);
+      },
+      fileUnread: function () { showFileMessages([T.fileReadFailed(fileAsked)]); },
+      died: function () {
+        if (fileAsked !== null) showFileMessages([T.plannerDied, T.fileNotPlanned(fileAsked)]);
+        else showCoreFailure(T.plannerDied);
+        fileAsked = null;
+      },
+      startFailed: function () { showCoreFailure(T.coreFailed); }
+    });
   }
 
   // ---- roster entry ---------------------------------------------------------------------------
@@ -339,7 +405,7 @@
     update();
   }
 
-  for (var f = 0; f < GROUPS; f++) fieldEls[f].addEventListener('input', onFieldInput);
+  for (var f = 0; f < fieldEls.length; f++) fieldEls[f].addEventListener('input', onFieldInput);
 
   function onDayChange() {
     if (result && result.planned && dayRows) {
@@ -361,29 +427,11 @@
     fileStatusEl.appendChild(fragment);
   }
 
+  // The file goes to the planner's thread as it is: read there, so its size never holds the page.
   function readFile(file) {
-    if (!core || coreBroken) return;
-    var name = file.name || '';
-    var reader = new FileReader();
-    reader.onerror = function () { showFileMessages([T.fileReadFailed(name)]); };
-    reader.onload = function () {
-      var bytes = new Uint8Array(reader.result);
-      var r = callCore(function () { return core.plan_file(bytes, windows); });
-      if (!r) return;
-      if (!r.planned) {
-        showFileMessages([r.error, T.fileNotPlanned(name)]);
-        return;
-      }
-      // The module's own messages first, as the program prints them; then what the page did.
-      showFileMessages([r.error].concat(r.notes, [T.fileRead(name, r.name_count)]));
-      for (var i = 0; i < GROUPS; i++) fieldEls[i].value = r.fields[i] || '';
-      saveFields(currentFields());
-      // The file's own result is shown (its report and CSV are the program's for that file);
-      // its messages are in the file status, the fields themselves hold only names read.
-      result = r;
-      render(r, true);
-    };
-    reader.readAsArrayBuffer(file);
+    if (!planner) return;
+    fileAsked = file.name || '';
+    planner.plan('file', { file: file, windows: windows, today: today() });
   }
 
   var fileInputEl = byId('roster-file');
@@ -419,7 +467,7 @@
   });
 
   byId('clear-roster').addEventListener('click', function () {
-    for (var i = 0; i < GROUPS; i++) fieldEls[i].value = '';
+    for (var i = 0; i < fieldEls.length; i++) fieldEls[i].value = '';
     forgetFields();
     fileStatusEl.textContent = '';
     update();
@@ -444,22 +492,28 @@
     }
   }
 
-  function plannedResult() {
-    if (!result) update();
-    return result && result.planned ? result : null;
+  // A text of the plan drawn, made in the planner's thread only now that it is asked for.
+  function withText(what, extra, statusEl, use) {
+    if (!planner || !result || !result.planned) return;
+    planner.text(what, extra, function (value) {
+      if (value === null || value === undefined) {
+        if (statusEl) setText(statusEl, T.textFailed);
+        return;
+      }
+      use(value);
+    });
   }
 
   byId('save-roster').addEventListener('click', function () {
-    var r = plannedResult();
-    if (!r) return;
-    download(new TextEncoder().encode(r.roster_text), T.rosterFileName, 'text/plain;charset=utf-8', fileStatusEl);
+    withText('roster', null, fileStatusEl, function (text) {
+      download(new TextEncoder().encode(text), T.rosterFileName, 'text/plain;charset=utf-8', fileStatusEl);
+    });
   });
 
   byId('download-csv').addEventListener('click', function () {
-    var r = plannedResult();
-    if (!r) return;
-    // A copy, in case the module's array is a view on its memory.
-    download(new Uint8Array(r.csv), T.csvFileName, 'text/csv', copyStatusEl);
+    withText('csv', null, copyStatusEl, function (bytes) {
+      download(bytes, T.csvFileName, 'text/csv', copyStatusEl);
+    });
   });
 
   function copyByTextarea(text) {
@@ -484,10 +538,7 @@
     setTimeout(function () { setText(copyStatusEl, ok ? T.copied : T.copyFailed); }, 50);
   }
 
-  byId('copy-report').addEventListener('click', function () {
-    var r = plannedResult();
-    if (!r) return;
-    var text = r.report_text;
+  function copyText(text) {
     var clipboard = navigator.clipboard;
     if (clipboard && clipboard.writeText) {
       var attempt;
@@ -498,6 +549,10 @@
       }
     }
     copyDone(copyByTextarea(text));
+  }
+
+  byId('copy-report').addEventListener('click', function () {
+    withText('report', null, copyStatusEl, copyText);
   });
 
   // ---- installed copy: service worker and its updates -----------------------------------------
@@ -551,39 +606,8 @@
 
   restoreFields();
   if (servedSite()) registerWorker();
-
-  if (typeof window.MissionPlannerCore !== 'function') {
-    showCoreFailure(T.coreMissing);
-    return;
-  }
-  // The wasm the page carries as a string of one character per byte (see build_page.mjs).
-  function wasmBytes() {
-    var text = window.MissionPlannerWasm;
-    if (typeof text !== 'string') return undefined;
-    var bytes = new Uint8Array(text.length);
-    for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-    window.MissionPlannerWasm = null;
-    return bytes;
-  }
-  var started;
-  try {
-    started = window.MissionPlannerCore({
-      wasmBinary: wasmBytes(),
-      onAbort: function () { showCoreFailure(T.coreFailed); },
-      print: function () {},
-      printErr: function () {}
-    });
-  } catch (e) {
-    showCoreFailure(T.coreFailed);
-    return;
-  }
-  Promise.resolve(started).then(function (module) {
-    if (coreBroken) return;
-    core = module;
-    var version = callCore(function () { return core.version(); });
-    if (version !== null) setText(versionEl, String(version));
-    update();
-  }, function () {
-    showCoreFailure(T.coreFailed);
-  });
+  startPlanner();
+  // What was kept is planned in the planner's thread like anything typed: a roster that cannot be
+  // planned never keeps the page from opening.
+  update();
 })();

@@ -8,6 +8,10 @@ var PAGE_TEXTS = {
   daysUntil: function (n) {
     return '오늘은 미션 기간(11월 7일~20일)이 아닙니다. 다음 11월 7일까지 ' + n + '일 남았습니다.';
   },
+  plannerDied: '계획을 세우던 중에 계획 모듈이 멈췄습니다(기기의 메모리가 모자랐을 수 있습니다). 입력한 이름은 그대로 있고 모듈을 다시 시작했습니다. 이름을 줄이거나 고치면 다시 계획을 세웁니다.',
+  textFailed: '글을 만들지 못했습니다. 이름을 고쳐 계획을 다시 세운 뒤 다시 눌러 보세요.',
+  nameLength: function (n) { return ' (' + n + '자)'; },
+  showRest: function (n) { return '나머지 ' + n + '명 보기'; },
   todayHeading: '오늘의 계획',
   fileRead: function (name, count) {
     return '"' + name + '" 파일을 읽었습니다. 이름 ' + count + '개를 칸에 채웠습니다.';
