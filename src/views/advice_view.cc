@@ -34,21 +34,32 @@ std::vector<extra_character> extra_character_gains(const roster& names, std::int
     return gains;
 }
 
+void print_current_total(std::wostream& out, std::int32_t total) {
+    out << current_total_label << total;
+}
+
+void print_extra_character(std::wostream& out, const extra_character& extra) {
+    out << job_groups[extra.group] << extra_character_label << extra.total << L" (";
+    if (extra.gain > 0) {
+        out << L'+' << extra.gain;
+    } else if (extra.gain < 0) {
+        out << extra.gain;
+    } else {
+        out << no_gain_text;
+    }
+    out << L")";
+}
+
 void print_advice(std::wostream& out, const roster& names, std::int32_t name_count,
                   const period_plan& period, const name_sink& printed) {
     const std::int32_t total = period.total();
     // A row of its own, after what the prompts left.
-    out << L'\n' << current_total_label << total << L'\n';
+    out << L'\n';
+    print_current_total(out, total);
+    out << L'\n';
     for (const extra_character& extra : extra_character_gains(names, name_count, total)) {
-        out << job_groups[extra.group] << extra_character_label << extra.total << L" (";
-        if (extra.gain > 0) {
-            out << L'+' << extra.gain;
-        } else if (extra.gain < 0) {
-            out << extra.gain;
-        } else {
-            out << no_gain_text;
-        }
-        out << L")\n";
+        print_extra_character(out, extra);
+        out << L'\n';
     }
     out << unused_entries_label;
     // Each entry's group and the comma after it go out with the next name:

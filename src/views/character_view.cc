@@ -52,11 +52,12 @@ std::wstring group_suffix(std::size_t group) {
     return L" (" + std::wstring(job_groups[group]) + L")";
 }
 
-void print_by_character(std::wostream& out, const roster& names, const period_plan& period,
-                        const name_sink& printed) {
+std::int64_t for_each_character_line(
+    const roster& names, const period_plan& period,
+    const std::function<void(std::size_t group, std::wstring_view name, const std::wstring& rest)>&
+        each) {
     const entry_slots slots(names, period);
     std::int64_t without = 0;
-    out << L'\n';  // a row of its own, after what the prompts left
     // What follows each name, made in one string: a million entries cost a
     // million lines, not seven insertions each.
     std::wstring rest;
@@ -74,12 +75,26 @@ void print_by_character(std::wostream& out, const roster& names, const period_pl
                     .append(L" ")
                     .append(days_text(missions[m].days));
             }
-            rest += L'\n';
-            out << names[g][i] << rest;
-            if (printed) printed(names[g][i]);
+            each(g, names[g][i], rest);
         }
     }
-    out << unused_entries_label << without << people_counter << std::endl;
+    return without;
+}
+
+void print_without_missions_count(std::wostream& out, std::int64_t without) {
+    out << unused_entries_label << without << people_counter;
+}
+
+void print_by_character(std::wostream& out, const roster& names, const period_plan& period,
+                        const name_sink& printed) {
+    out << L'\n';  // a row of its own, after what the prompts left
+    const std::int64_t without = for_each_character_line(
+        names, period, [&](std::size_t, std::wstring_view name, const std::wstring& rest) {
+            out << name << rest << L'\n';
+            if (printed) printed(name);
+        });
+    print_without_missions_count(out, without);
+    out << std::endl;
 }
 
 void for_each_entry_without_missions(
