@@ -227,6 +227,19 @@
     periodTotalEl.colSpan = columns;
   }
 
+  // The group labels and the day chooser, from the core's tables.
+  function buildLabels(tables) {
+    for (var g = 0; g < GROUPS; g++) setText(doc.querySelector('label[for="group-' + g + '"]'), tables.groups[g]);
+    var fragment = doc.createDocumentFragment();
+    tables.days.forEach(function (entry) {
+      var option = element('option', entry.label);
+      option.value = String(entry.day);
+      fragment.appendChild(option);
+    });
+    daySelectEl.textContent = '';
+    daySelectEl.appendChild(fragment);
+  }
+
   function dayEntry(r, day) {
     for (var i = 0; i < r.days.length; i++) if (r.days[i].day === day) return r.days[i];
     return null;
@@ -264,7 +277,7 @@
         todayView.p = element('p');
         todayEl.appendChild(todayView.p);
       }
-      setText(todayView.p, T.daysUntil(wait));
+      setText(todayView.p, core.days_until_text(wait));
     }
     return wait === 0 ? day : 0;
   }
@@ -283,13 +296,14 @@
   }
 
   function renderLists(r) {
-    var lines = r.by_character_lines;
-    syncLines(byCharacterEl, 'li', lines, 0, lines.length - 1);
-    setText(byCharacterSummaryEl, lines.length ? lines[lines.length - 1] : '');
-    var advice = r.advice_lines;
-    setText(adviceTotalEl, advice.length ? advice[0] : '');
-    syncLines(adviceGainsEl, 'li', advice, 1, advice.length - 1);
-    setText(adviceUnusedEl, advice.length > 1 ? advice[advice.length - 1] : '');
+    var lines = r.by_character.rows.map(function (row) { return row.name + row.text; });
+    syncLines(byCharacterEl, 'li', lines, 0, lines.length);
+    setText(byCharacterSummaryEl, r.by_character.summary);
+    var advice = r.advice;
+    setText(adviceTotalEl, advice.total_text);
+    var gains = advice.gains.map(function (gain) { return gain.text; });
+    syncLines(adviceGainsEl, 'li', gains, 0, gains.length);
+    setText(adviceUnusedEl, advice.unused_text);
   }
 
   function renderMessages(r) {
@@ -459,7 +473,9 @@
     var r = plannedResult();
     if (!r) return;
     // A copy, in case the module's array is a view on its memory.
-    download(new Uint8Array(r.csv), T.csvFileName, 'text/csv', copyStatusEl);
+    // Made when asked for, not with every plan.
+    var bytes = callCore(function () { return core.csv_bytes(r.fields, windows); });
+    if (bytes) download(bytes, T.csvFileName, 'text/csv', copyStatusEl);
   });
 
   function copyByTextarea(text) {
@@ -487,7 +503,8 @@
   byId('copy-report').addEventListener('click', function () {
     var r = plannedResult();
     if (!r) return;
-    var text = r.report_text;
+    var text = callCore(function () { return core.report_text(r.fields, windows); });
+    if (text === null) return;
     var clipboard = navigator.clipboard;
     if (clipboard && clipboard.writeText) {
       var attempt;
@@ -580,6 +597,8 @@
   Promise.resolve(started).then(function (module) {
     if (coreBroken) return;
     core = module;
+    var tables = callCore(function () { return core.tables(); });
+    if (tables) buildLabels(tables);
     var version = callCore(function () { return core.version(); });
     if (version !== null) setText(versionEl, String(version));
     update();

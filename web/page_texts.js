@@ -5,9 +5,6 @@ var PAGE_TEXTS = {
   coreFailed: '계획 모듈을 시작하지 못했습니다. 브라우저가 WebAssembly를 지원하는지 확인하고, 최신 Chrome, Edge, Firefox, Safari에서 다시 열어 보세요.',
   coreCallFailed: '계획을 세우는 중에 모듈이 멈췄습니다. 페이지를 새로 고친 뒤 다시 입력해 보세요. 같은 일이 되풀이되면 입력한 이름을 줄여 보세요.',
   noPlan: '계획을 세우지 못했습니다. 위의 메시지를 확인하세요.',
-  daysUntil: function (n) {
-    return '오늘은 미션 기간(11월 7일~20일)이 아닙니다. 다음 11월 7일까지 ' + n + '일 남았습니다.';
-  },
   todayHeading: '오늘의 계획',
   fileRead: function (name, count) {
     return '"' + name + '" 파일을 읽었습니다. 이름 ' + count + '개를 칸에 채웠습니다.';

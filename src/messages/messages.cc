@@ -95,7 +95,8 @@ std::wstring_view read_as(text_encoding encoding) {
 std::wstring_view cp949_advice(const platform_facts& platform) {
     switch (platform.os) {
         case platform_facts::family::windows:
-            return L"메모장에서 파일을 열고 '다른 이름으로 저장'에서 인코딩을 UTF-8로 골라 저장한 뒤 "
+            return L"메모장에서 파일을 열고 '다른 이름으로 저장'에서 인코딩을 UTF-8로 골라 저장한 "
+                   L"뒤 "
                    L"다시 실행해 주십시오.";
         case platform_facts::family::page:
             return platform.windows_device
@@ -117,7 +118,8 @@ std::wstring_view mixed_advice(const platform_facts& platform) {
                    L"인코딩으로 저장한 뒤 다시 실행해 주십시오.";
         case platform_facts::family::page:
             return platform.windows_device
-                       ? L"메모장에서 그 줄부터 다시 입력해 UTF-8로 저장하거나, 파일 전체를 한 가지 "
+                       ? L"메모장에서 그 줄부터 다시 입력해 UTF-8로 저장하거나, 파일 전체를 한 "
+                         L"가지 "
                          L"인코딩으로 저장한 뒤 그 파일을 이 페이지에서 다시 열어 주십시오."
                        : L"파일을 만든 앱에서 그 줄부터 다시 입력해 UTF-8로 저장한 뒤 그 파일을 이 "
                          L"페이지에서 다시 열어 주십시오.";
@@ -395,6 +397,7 @@ std::wstring_view argument_message(module_argument what) {
         case module_argument::date:
             break;
     }
-    return L"오류: 달력에 없는 날짜입니다. 연, 월, 일을 int 범위의 정수로 주고, 월은 1~12, 일은 그 "
+    return L"오류: 달력에 없는 날짜입니다. 연, 월, 일을 int 범위 안의 정수로 주고, 월은 1~12, 일은 "
+           L"그 "
            L"달의 날 안에서 주십시오.";
 }

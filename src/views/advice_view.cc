@@ -61,6 +61,12 @@ void print_advice(std::wostream& out, const roster& names, std::int32_t name_cou
         print_extra_character(out, extra);
         out << L'\n';
     }
+    print_unused_entries(out, names, period, printed);
+    out << std::endl;
+}
+
+void print_unused_entries(std::wostream& out, const roster& names, const period_plan& period,
+                          const name_sink& printed) {
     out << unused_entries_label;
     // Each entry's group and the comma after it go out with the next name:
     // two insertions an entry, where a million may take none.
@@ -77,5 +83,4 @@ void print_advice(std::wostream& out, const roster& names, std::int32_t name_cou
     });
     if (any) out << group_suffix(last_group);
     if (!any) out << none_text;
-    out << std::endl;
 }
