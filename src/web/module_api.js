@@ -67,14 +67,37 @@
       return answer.value;
     }
 
+    // The per-entry views come packed, an entry per roster row: made into
+    // rows here, where an object costs nothing like a call into the module.
+    function unpacked(result) {
+      if (!result.planned) return result;
+      var names = [];
+      result.fields.forEach(function (field) { if (field !== '') names = names.concat(field.split('\n')); });
+      var packed = result.by_character;
+      var groups = packed.groups;
+      var texts = names.length ? packed.texts.split('\n') : [];
+      result.by_character = {
+        rows: names.map(function (name, i) { return { group: groups[i], name: name, text: texts[i] }; }),
+        summary: packed.summary
+      };
+      var advice = result.advice;
+      var suffixes = advice.unused_suffixes;
+      advice.unused = Array.prototype.map.call(advice.unused_rows, function (i) {
+        return { group: groups[i], name: names[i], text: suffixes[groups[i]] };
+      });
+      delete advice.unused_rows;
+      delete advice.unused_suffixes;
+      return result;
+    }
+
     Module['plan_fields'] = function (fields, windows) {
       var args = withFields(fields, windows);
-      return core.plan_fields(args[0], args[1]);
+      return unpacked(core.plan_fields(args[0], args[1]));
     };
     Module['plan_file'] = function (bytes, windows) {
       var copy = checkedBytes(bytes);
       if (!copy) refuse(BYTES);
-      return core.plan_file(copy, checkedWindows(windows));
+      return unpacked(core.plan_file(copy, checkedWindows(windows)));
     };
     Module['report_text'] = function (fields, windows) {
       var args = withFields(fields, windows);
@@ -98,4 +121,17 @@
   }
 
   if (runtimeInitialized) install(); else addOnPostRun(install);
+})();
+
+// Every call that may throw goes through the table (the exceptions are
+// JavaScript's), and this emscripten asks the table each time, which costs
+// more than the call: its entries are looked up once instead (the table
+// never changes: nothing is added to it), as later emscriptens do.
+getWasmTableEntry = (function () {
+  var mirror = [];
+  return function (index) {
+    var entry = mirror[index];
+    if (!entry) mirror[index] = entry = wasmTable.get(index);
+    return entry;
+  };
 })();

@@ -42,6 +42,7 @@
 #include "text/korean_numpunct.h"
 #include "text/name_ctype.h"
 #include "text/unicode.h"
+#include "text/utf8_codecvt.h"
 #include "views/advice_view.h"
 #include "views/character_view.h"
 #include "views/csv_view.h"
@@ -96,8 +97,33 @@ public:
     text_stream() { imbue(korean_conventions()); }
 };
 
+// Appends `text` to `out` in UTF-8, in two passes that call nothing that
+// may throw: with this build's exceptions such a call costs a trip through
+// JavaScript, a character each for a long name. Wide text is UTF-32 here;
+// what is not a scalar value (none of ours) is written as the substitute,
+// as everywhere.
+static_assert(!wide_is_utf16);
+void append_utf8(std::string& out, std::wstring_view text) {
+    const auto scalar = [](wchar_t c) {
+        const char32_t u = unit_value(c);
+        return is_scalar_value(u) ? u : replacement_character;
+    };
+    std::size_t size = 0;
+    for (const wchar_t c : text) {
+        const char32_t u = scalar(c);
+        size += u < 0x80 ? 1 : u < 0x800 ? 2 : u < 0x10000 ? 3 : 4;
+    }
+    std::size_t at = out.size();
+    out.resize(at + size);
+    for (const wchar_t c : text) at += static_cast<std::size_t>(encode_utf8(scalar(c), &out[at]));
+}
+
 // Text for JavaScript, through UTF-8 (which the module decodes natively).
-val js_text(std::wstring_view text) { return val(utf8_from_wide(text)); }
+val js_text(std::wstring_view text) {
+    std::string bytes;
+    append_utf8(bytes, text);
+    return val(bytes);
+}
 
 template <typename Write>
 val js_written(Write write) {
@@ -127,6 +153,12 @@ val js_bytes(std::string_view bytes) {
     return val::global("Uint8Array")
         .new_(emscripten::typed_memory_view(bytes.size(),
                                             reinterpret_cast<const unsigned char*>(bytes.data())));
+}
+
+// A JavaScript typed array (`type`) holding a copy of `items`.
+template <typename T>
+val js_array_copy(const char* type, const std::vector<T>& items) {
+    return val::global(type).new_(emscripten::typed_memory_view(items.size(), items.data()));
 }
 
 val failed_with(std::wstring_view message) {
@@ -238,7 +270,7 @@ void read_fields(read_input& input, const val& fields, const platform_facts& pla
             if (start == std::wstring_view::npos || token.substr(start) == group_closer) continue;
             longest = std::max(longest, token.size());
             all += token.size();
-            text += utf8_from_wide(token);
+            append_utf8(text, token);
             text += ' ';
         }
         text += "0\n";
@@ -329,17 +361,19 @@ void add_views(val& result, const roster& names, std::int32_t name_count) {
     table.set("total", period.total());
     result.set("table", table);
 
-    val rows = val::array();
+    // Packed, a row per entry in roster order: module_api.js makes the rows
+    // with the names of `fields` (one JavaScript call here, not three a row).
+    std::vector<std::uint8_t> groups;
+    std::wstring texts;
     const std::int64_t without = for_each_character_line(
-        names, period, [&](std::size_t group, std::wstring_view name, const std::wstring& rest) {
-            val row = val::object();
-            row.set("group", group);
-            row.set("name", shown.of(name));
-            row.set("text", js_text(rest));
-            rows.call<void>("push", row);
+        names, period, [&](std::size_t group, std::wstring_view, const std::wstring& rest) {
+            if (!groups.empty()) texts += L'\n';
+            groups.push_back(static_cast<std::uint8_t>(group));
+            texts += rest;
         });
     val by_character = val::object();
-    by_character.set("rows", rows);
+    by_character.set("groups", js_array_copy("Uint8Array", groups));
+    by_character.set("texts", js_text(texts));
     by_character.set("summary", js_written([without](std::wostream& out) {
                          print_without_missions_count(out, without);
                      }));
@@ -360,15 +394,18 @@ void add_views(val& result, const roster& names, std::int32_t name_count) {
         gains.call<void>("push", gain);
     }
     advice.set("gains", gains);
-    val unused = val::array();
-    for_each_entry_without_missions(names, period, [&](std::size_t group, std::wstring_view name) {
-        val entry = val::object();
-        entry.set("group", group);
-        entry.set("name", shown.of(name));
-        entry.set("text", js_text(group_suffix(group)));
-        unused.call<void>("push", entry);
-    });
-    advice.set("unused", unused);
+    // Which rows of the roster take no mission: module_api.js makes the entries.
+    const entry_slots slots(names, period);
+    std::vector<std::int32_t> unused;
+    std::int32_t row = 0;
+    for (std::size_t g = 0; g < job_group_count; ++g)
+        for (std::size_t i = 0; i < names[g].size(); ++i, ++row)
+            if (!slots.takes_any(g, i)) unused.push_back(row);
+    advice.set("unused_rows", js_array_copy("Int32Array", unused));
+    val suffixes = val::array();
+    for (std::size_t g = 0; g < job_group_count; ++g)
+        suffixes.call<void>("push", js_text(group_suffix(g)));
+    advice.set("unused_suffixes", suffixes);
     advice.set("unused_label", js_text(unused_entries_label));
     advice.set("unused_text",
                js_written([&](std::wostream& out) { print_unused_entries(out, names, period); }));
