@@ -25,7 +25,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -137,15 +136,15 @@ val js_written(Write write) {
 class js_names {
 public:
     val of(std::wstring_view name) {
-        const auto found = made_.find(name.data());
-        if (found != made_.end()) return found->second;
-        val text = js_text(name);
-        made_.emplace(name.data(), text);
-        return text;
+        // A few hundred slots at most, of fewer entries: a list is enough.
+        for (const auto& [entry, text] : made_)
+            if (entry == name.data()) return text;
+        made_.emplace_back(name.data(), js_text(name));
+        return made_.back().second;
     }
 
 private:
-    std::unordered_map<const wchar_t*, val> made_;
+    std::vector<std::pair<const wchar_t*, val>> made_;
 };
 
 val js_bytes(std::string_view bytes) {
@@ -448,8 +447,8 @@ val with_roster(const platform_facts& platform, Read read, Work work, Failed fai
     }
 }
 
-template <typename Read>
-val plan(Read read, bool windows) {
+// Plans the checked fields or file `given`.
+val plan(const val& given, bool file, bool windows) {
     const platform_facts& platform = page_platform(windows);
     const auto unplanned = [](std::wstring_view message) {
         val result = val::object();
@@ -459,7 +458,14 @@ val plan(Read read, bool windows) {
         return result;
     };
     return with_roster(
-        platform, [&](read_input& input) { read(input, platform); },
+        platform,
+        [&](read_input& input) {
+            if (file) {
+                read_file(input, given, platform);
+            } else {
+                read_fields(input, given, platform);
+            }
+        },
         [&](read_input& input) {
             val result = val::object();
             result.set("planned", false);
@@ -487,51 +493,37 @@ val plan(Read read, bool windows) {
         unplanned);
 }
 
-val plan_fields(const val& fields, bool windows) {
-    return plan([&fields](read_input& input,
-                          const platform_facts& platform) { read_fields(input, fields, platform); },
-                windows);
-}
+val plan_fields(const val& fields, bool windows) { return plan(fields, false, windows); }
 
-val plan_file(const val& bytes, bool windows) {
-    return plan([&bytes](read_input& input,
-                         const platform_facts& platform) { read_file(input, bytes, platform); },
-                windows);
-}
+val plan_file(const val& bytes, bool windows) { return plan(bytes, true, windows); }
 
 // The program's output for the roster of `fields` (what the copy button
-// copies), or {error}: made only when asked for.
-val report_text(const val& fields, bool windows) {
+// copies), or its --csv bytes, as {value} or {error}: made only when asked
+// for.
+val made_on_request(const val& fields, bool windows, bool csv) {
     const platform_facts& platform = page_platform(windows);
     return with_roster(
         platform, [&](read_input& input) { read_fields(input, fields, platform); },
-        [](read_input& input) {
+        [csv](read_input& input) {
             if (!input.error.empty()) return failed_with(input.error);
-            text_stream report;
-            print_period(report, plan_period(input.names, input.name_count));
+            const period_plan period = plan_period(input.names, input.name_count);
             val answer = val::object();
-            answer.set("value",
-                       js_text(input.prompts + report.str() + std::wstring(pause_message) + L'\n'));
+            if (csv) {
+                answer.set("value", js_bytes(csv_file_bytes(csv_text(period))));
+            } else {
+                text_stream report;
+                print_period(report, period);
+                answer.set("value", js_text(input.prompts + report.str() +
+                                            std::wstring(pause_message) + L'\n'));
+            }
             return answer;
         },
         failed_with);
 }
 
-// The program's --csv bytes for the roster of `fields`, or {error}.
-val csv_bytes(const val& fields, bool windows) {
-    const platform_facts& platform = page_platform(windows);
-    return with_roster(
-        platform, [&](read_input& input) { read_fields(input, fields, platform); },
-        [](read_input& input) {
-            if (!input.error.empty()) return failed_with(input.error);
-            val answer = val::object();
-            answer.set(
-                "value",
-                js_bytes(csv_file_bytes(csv_text(plan_period(input.names, input.name_count)))));
-            return answer;
-        },
-        failed_with);
-}
+val report_text(const val& fields, bool windows) { return made_on_request(fields, windows, false); }
+
+val csv_bytes(const val& fields, bool windows) { return made_on_request(fields, windows, true); }
 
 // The days from a date to the period (0 within it), or {error} for what is
 // no date: numbers that are not whole, past int, or no day of the calendar.
