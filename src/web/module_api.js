@@ -24,7 +24,7 @@
       delete Module['checked_' + name];
     });
 
-    function refuse(kind) { throw new Error(core.argument_message(kind)); }
+    function refuse(kind) { throw new Error(valueOf(core.argument_message(kind))); }
 
     function checkedFields(fields) {
       var copy = [];
@@ -114,10 +114,10 @@
     // The page's words for a date outside the period, `days` before it.
     Module['days_until_text'] = function (days) {
       if (typeof days !== 'number' || !(days >= 0 && days <= 366) || Math.floor(days) !== days) refuse(DATE);
-      return core.days_until_text(days);
+      return valueOf(core.days_until_text(days));
     };
-    Module['tables'] = function () { return core.tables(); };
-    Module['version'] = function () { return core.version(); };
+    Module['tables'] = function () { return valueOf(core.tables()); };
+    Module['version'] = function () { return valueOf(core.version()); };
   }
 
   if (runtimeInitialized) install(); else addOnPostRun(install);

@@ -86,6 +86,15 @@ EM_JS(double, js_copy_bytes, (EM_VAL handle, double from, unsigned char* to, dou
     }
 });
 
+// {error: text}, made in JavaScript from the wide characters where they
+// are: a failure's answer needs no memory of the module's, which may be
+// what ran out.
+EM_JS(EM_VAL, js_error_answer, (const wchar_t* text, double length), {
+    var message = "";
+    for (var i = 0; i < length; i++) message += String.fromCodePoint(HEAPU32[(text >> 2) + i]);
+    return Emval.toHandle({error : message});
+});
+
 namespace {
 
 using emscripten::val;
@@ -161,9 +170,8 @@ val js_array_copy(const char* type, const std::vector<T>& items) {
 }
 
 val failed_with(std::wstring_view message) {
-    val answer = val::object();
-    answer.set("error", js_text(message));
-    return answer;
+    return val::take_ownership(
+        js_error_answer(message.data(), static_cast<double>(message.size())));
 }
 
 const platform_facts& page_platform(bool windows) {
@@ -451,9 +459,8 @@ val with_roster(const platform_facts& platform, Read read, Work work, Failed fai
 val plan(const val& given, bool file, bool windows) {
     const platform_facts& platform = page_platform(windows);
     const auto unplanned = [](std::wstring_view message) {
-        val result = val::object();
+        val result = failed_with(message);
         result.set("planned", false);
-        result.set("error", js_text(message));
         result.set("notes", val::array());
         return result;
     };
@@ -527,7 +534,7 @@ val csv_bytes(const val& fields, bool windows) { return made_on_request(fields, 
 
 // The days from a date to the period (0 within it), or {error} for what is
 // no date: numbers that are not whole, past int, or no day of the calendar.
-val days_until(double year, double month, double day) {
+val days_until_made(double year, double month, double day) {
     const auto whole_int = [](double x) {
         return std::isfinite(x) && std::trunc(x) == x &&
                x >= static_cast<double>(std::numeric_limits<int>::min()) &&
@@ -543,9 +550,18 @@ val days_until(double year, double month, double day) {
     return answer;
 }
 
+val days_until(double year, double month, double day) {
+    try {
+        return days_until_made(year, month, day);
+    } catch (...) {
+        return failed_with(
+            resource_message(resource_error::problem::unexpected, page_platform(false)));
+    }
+}
+
 // The tables the page builds its labels from: the groups, the missions,
 // the period and its days.
-val tables() {
+val tables_made() {
     val groups = val::array();
     for (const std::wstring_view group : job_groups) groups.call<void>("push", js_text(group));
     val missions_shown = val::array();
@@ -573,13 +589,36 @@ val tables() {
     return answer;
 }
 
-val days_until_text(double days) { return js_text(days_until_period_text(static_cast<int>(days))); }
-
-val argument_text(int what) {
-    return js_text(argument_message(static_cast<module_argument>(what)));
+// {value: what `make` gives}, or {error} with the message for what it threw.
+template <typename Make>
+val guarded(Make make) {
+    try {
+        val answer = val::object();
+        answer.set("value", make());
+        return answer;
+    } catch (const std::bad_alloc&) {
+        return failed_with(
+            resource_message(resource_error::problem::out_of_memory, page_platform(false)));
+    } catch (...) {
+        return failed_with(
+            resource_message(resource_error::problem::unexpected, page_platform(false)));
+    }
 }
 
-std::wstring version() { return version_text(MISSION_PLANNER_VERSION); }
+val tables() { return guarded(tables_made); }
+
+val days_until_text(double days) {
+    return guarded([days] { return js_text(days_until_period_text(static_cast<int>(days))); });
+}
+
+val argument_text(int what) {
+    return guarded(
+        [what] { return js_text(argument_message(static_cast<module_argument>(what))); });
+}
+
+val version() {
+    return guarded([] { return js_text(version_text(MISSION_PLANNER_VERSION)); });
+}
 
 }  // namespace
 

@@ -213,6 +213,27 @@ test('5,000 failing calls leave the module\'s heap as it was', { timeout: 120000
   assert.equal(core.plan_fields(fieldsOf(groups), false).planned, true);
 });
 
+// Planning no longer makes the copy text and the CSV, where a long name is
+// many times over: a name the module holds is planned, and they are made
+// when asked for, the program's bytes.
+test('a 3,000,000-character name is planned, its copy text and CSV made on request as the program\'s', { timeout: 120000 }, async () => {
+  const core = await loadCore();
+  const dir = tempDir();
+  try {
+    const name = '가'.repeat(3_000_000);
+    const rosterPath = writeRoster(dir, 'long.txt', rosterFileText([[name], ['b'], [], [], [], []]));
+    const r = core.plan_fields([name, 'b', '', '', '', ''], false);
+    assert.equal(r.planned, true, r.error);
+    assert.equal(r.report_text, undefined);
+    assert.equal(r.by_character.rows[0].name, name);
+    assert.ok(r.days.some((d) => d.slots.includes(name)));
+    assert.equal(core.report_text(r.fields, false), runNative([], rosterPath).stdout.toString('utf8'));
+    assert.ok(Buffer.from(core.csv_bytes(r.fields, false)).equals(runNative(['--csv'], rosterPath).stdout), 'csv bytes');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
 test('a 100,000,000-character field gives the Korean message, and the module goes on', { timeout: 120000 }, async () => {
   const core = await loadCore();
   let result;
