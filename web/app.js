@@ -303,7 +303,9 @@
     setText(adviceTotalEl, advice.total_text);
     var gains = advice.gains.map(function (gain) { return gain.text; });
     syncLines(adviceGainsEl, 'li', gains, 0, gains.length);
-    setText(adviceUnusedEl, advice.unused_text);
+    setText(adviceUnusedEl, advice.unused_text + advice.unused.map(function (entry) {
+      return entry.name + entry.text;
+    }).join(advice.unused_separator));
   }
 
   function renderMessages(r) {

@@ -21,6 +21,7 @@ const std::wstring_view shortened_names_heading = L"줄여 쓴 이름:";
 const std::wstring_view no_missions_text = L"미션 없음";
 const std::wstring_view unused_entries_label = L"미션을 맡지 않는 캐릭터: ";
 const std::wstring_view people_counter = L"명";
+const std::wstring_view list_separator = L", ";
 const std::wstring_view none_text = L"없음";
 const std::wstring_view current_total_label = L"지금의 총점: ";
 const std::wstring_view extra_character_label = L" 캐릭터 하나 더: 총점 ";

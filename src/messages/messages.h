@@ -36,6 +36,7 @@ extern const std::wstring_view shortened_names_heading;
 extern const std::wstring_view no_missions_text;
 extern const std::wstring_view unused_entries_label;  // before a count or a list of entries
 extern const std::wstring_view people_counter;        // after a count of characters
+extern const std::wstring_view list_separator;        // between the entries of a list
 extern const std::wstring_view none_text;
 extern const std::wstring_view current_total_label;
 extern const std::wstring_view extra_character_label;  // after a job group, before its total

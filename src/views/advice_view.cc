@@ -71,7 +71,8 @@ void print_unused_entries(std::wostream& out, const roster& names, const period_
     // Each entry's group and the comma after it go out with the next name:
     // two insertions an entry, where a million may take none.
     std::array<std::wstring, job_group_count> between;
-    for (std::size_t g = 0; g < job_group_count; ++g) between[g] = group_suffix(g) + L", ";
+    for (std::size_t g = 0; g < job_group_count; ++g)
+        between[g] = group_suffix(g) + std::wstring(list_separator);
     bool any = false;
     std::size_t last_group = 0;
     for_each_entry_without_missions(names, period, [&](std::size_t group, std::wstring_view name) {

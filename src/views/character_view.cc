@@ -59,16 +59,20 @@ std::int64_t for_each_character_line(
     const entry_slots slots(names, period);
     std::int64_t without = 0;
     // What follows each name, made in one string: a million entries cost a
-    // million lines, not seven insertions each.
+    // million lines, not seven insertions each. Most of a long roster takes
+    // none: their words are made once a group.
     std::wstring rest;
     for (std::size_t g = 0; g < job_group_count; ++g) {
+        const std::wstring before = group_suffix(g) + L": ";
+        const std::wstring none = before + std::wstring(no_missions_text);
         for (std::size_t i = 0; i < names[g].size(); ++i) {
-            rest.assign(group_suffix(g)).append(L": ");
-            const std::vector<mission_days> missions = slots.of(g, i);
-            if (missions.empty()) {
-                rest += no_missions_text;
+            if (!slots.takes_any(g, i)) {
                 ++without;
+                each(g, names[g][i], none);
+                continue;
             }
+            rest.assign(before);
+            const std::vector<mission_days> missions = slots.of(g, i);
             for (std::size_t m = 0; m < missions.size(); ++m) {
                 if (m > 0) rest += L", ";
                 rest.append(mission_name(missions[m].mission))

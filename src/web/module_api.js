@@ -75,9 +75,10 @@
       result.fields.forEach(function (field) { if (field !== '') names = names.concat(field.split('\n')); });
       var packed = result.by_character;
       var groups = packed.groups;
+      var textOf = packed.text_of;
       var texts = names.length ? packed.texts.split('\n') : [];
       result.by_character = {
-        rows: names.map(function (name, i) { return { group: groups[i], name: name, text: texts[i] }; }),
+        rows: names.map(function (name, i) { return { group: groups[i], name: name, text: texts[textOf[i]] }; }),
         summary: packed.summary
       };
       var advice = result.advice;

@@ -14,6 +14,7 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -370,17 +371,32 @@ void add_views(val& result, const roster& names, std::int32_t name_count) {
 
     // Packed, a row per entry in roster order: module_api.js makes the rows
     // with the names of `fields` (one JavaScript call here, not three a row).
+    // A text is sent once for the entries in a row of a group that have the
+    // same (most take none, in a long roster): a row holds its text's index.
     std::vector<std::uint8_t> groups;
-    std::wstring texts;
+    std::vector<std::uint32_t> text_of;
+    std::vector<std::wstring> texts;
+    std::array<std::size_t, job_group_count> last_of{};
+    last_of.fill(std::wstring::npos);
     const std::int64_t without = for_each_character_line(
         names, period, [&](std::size_t group, std::wstring_view, const std::wstring& rest) {
-            if (!groups.empty()) texts += L'\n';
+            std::size_t& last = last_of[group];
+            if (last == std::wstring::npos || texts[last] != rest) {
+                last = texts.size();
+                texts.push_back(rest);
+            }
             groups.push_back(static_cast<std::uint8_t>(group));
-            texts += rest;
+            text_of.push_back(static_cast<std::uint32_t>(last));
         });
+    std::wstring joined;
+    for (const std::wstring& text : texts) {
+        if (&text != texts.data()) joined += L'\n';
+        joined += text;
+    }
     val by_character = val::object();
     by_character.set("groups", js_array_copy("Uint8Array", groups));
-    by_character.set("texts", js_text(texts));
+    by_character.set("text_of", js_array_copy("Uint32Array", text_of));
+    by_character.set("texts", js_text(joined));
     by_character.set("summary", js_written([without](std::wostream& out) {
                          print_without_missions_count(out, without);
                      }));
@@ -413,9 +429,14 @@ void add_views(val& result, const roster& names, std::int32_t name_count) {
     for (std::size_t g = 0; g < job_group_count; ++g)
         suffixes.call<void>("push", js_text(group_suffix(g)));
     advice.set("unused_suffixes", suffixes);
-    advice.set("unused_label", js_text(unused_entries_label));
-    advice.set("unused_text",
-               js_written([&](std::wostream& out) { print_unused_entries(out, names, period); }));
+    // The last line's words without its entries (the whole line when there
+    // are none), and what goes between entries: a long list is not made
+    // into one more text of every name.
+    advice.set("unused_text", unused.empty() ? js_written([&](std::wostream& out) {
+                   print_unused_entries(out, names, period);
+               })
+                                             : js_text(unused_entries_label));
+    advice.set("unused_separator", js_text(list_separator));
     result.set("advice", advice);
 }
 

@@ -48,9 +48,11 @@ function assertSameAsNative(core, result, rosterPath) {
     assert.ok(g.text.startsWith(groupNames[g.group]), g.text);
     assert.equal(g.gain, g.total - result.table.total);
   }
-  assert.equal(result.advice.unused_text, advice.at(-1));
-  assert.equal(result.advice.unused_label + (result.advice.unused.map((u) => u.name + u.text).join(', ') || '없음'),
+  const { unused } = result.advice;
+  assert.equal(result.advice.unused_text + unused.map((u) => u.name + u.text).join(result.advice.unused_separator),
     advice.at(-1));
+  assert.equal(unused.length === 0, result.advice.unused_text === advice.at(-1), 'the whole line only when none is unused');
+  assert.deepEqual(unused.map((u) => u.name), result.by_character.rows.filter((row) => row.text.endsWith('미션 없음')).map((row) => row.name));
 
   assert.deepEqual(result.days.map((d) => d.day), Array.from({ length: 14 }, (_, i) => 7 + i));
   for (const d of result.days) assert.equal(d.text, nativeDay(d.day, rosterPath).text, `day ${d.day}`);
