@@ -5,12 +5,11 @@
   'use strict';
 
   var T = window.PAGE_TEXTS;
-  var STORAGE_KEY = 'mission_planner.roster';
   var doc = document;
 
   function byId(id) { return doc.getElementById(id); }
 
-  var fieldEls = Array.prototype.slice.call(doc.querySelectorAll('.groups textarea'));
+  var fields = new window.RosterFields(Array.prototype.slice.call(doc.querySelectorAll('.groups textarea')), onEdit);
   var coreErrorEl = byId('core-error');
   var notesEl = byId('notes');
   var fileStatusEl = byId('file-status');
@@ -24,7 +23,7 @@
   var byCharacterSummaryEl = byId('by-character-summary');
   var adviceTotalEl = byId('advice-total');
   var adviceGainsEl = byId('advice-gains');
-  var adviceUnusedEl = byId('advice-unused');
+  var adviceUnusedWordsEl = byId('advice-unused-words');
   var versionEl = byId('version');
   var rosterSectionEl = byId('roster');
 
@@ -92,11 +91,7 @@
     return li;
   }
 
-  function currentFields() {
-    var fields = [];
-    for (var i = 0; i < fieldEls.length; i++) fields.push(fieldEls[i].value);
-    return fields;
-  }
+  function currentFields() { return fields.values(); }
 
   function today() {
     var now = new Date();
@@ -105,52 +100,9 @@
 
   // ---- storage --------------------------------------------------------------------------------
 
-  function storage() {
-    // Reading window.localStorage itself throws SecurityError where storage is blocked.
-    var s = window.localStorage;
-    if (!s) throw new Error('no storage');
-    return s;
-  }
-
-  function storageFailed(error) {
-    var full = error && (error.name === 'QuotaExceededError' || error.name === 'NS_ERROR_DOM_QUOTA_REACHED' || error.code === 22);
-    setText(storageStatusEl, full ? T.storageFull : T.storageOff);
-  }
-
-  function restoreFields() {
-    var raw;
-    try {
-      raw = storage().getItem(STORAGE_KEY);
-    } catch (e) {
-      storageFailed(e);
-      return;
-    }
-    if (!raw) return;
-    var saved;
-    try { saved = JSON.parse(raw); } catch (e) { return; }
-    if (!saved || !Array.isArray(saved.fields)) return;
-    for (var i = 0; i < fieldEls.length; i++) {
-      var value = saved.fields[i];
-      fieldEls[i].value = typeof value === 'string' ? value : '';
-    }
-  }
-
-  function saveFields(fields) {
-    try {
-      storage().setItem(STORAGE_KEY, JSON.stringify({ fields: fields }));
-      setText(storageStatusEl, '');
-    } catch (e) {
-      storageFailed(e);
-    }
-  }
-
-  function forgetFields() {
-    try {
-      storage().removeItem(STORAGE_KEY);
-    } catch (e) {
-      storageFailed(e);
-    }
-  }
+  var store = new window.RosterStore(function (status) {
+    setText(storageStatusEl, status === 'full' ? T.storageFull : status === 'off' ? T.storageOff : '');
+  });
 
   // ---- failures of the planner's thread ---------------------------------------------------------
 
@@ -241,6 +193,20 @@
     periodTotalEl.colSpan = columns;
   }
 
+  // The group labels and the day chooser, from the core's tables.
+  function buildLabels(tables) {
+    var labels = doc.querySelectorAll('.groups label');
+    for (var g = 0; g < labels.length; g++) setText(labels[g], tables.groups[g]);
+    if (daySelectEl.options.length) return;
+    var fragment = doc.createDocumentFragment();
+    tables.days.forEach(function (entry) {
+      var option = element('option', entry.label);
+      option.value = String(entry.day);
+      fragment.appendChild(option);
+    });
+    daySelectEl.appendChild(fragment);
+  }
+
   function dayEntry(r, day) {
     for (var i = 0; i < r.days.length; i++) if (r.days[i].day === day) return r.days[i];
     return null;
@@ -261,7 +227,7 @@
     var entry = r.wait === 0 ? dayEntry(r, todayDate.day) : null;
     todayEl.textContent = '';
     if (!entry) {
-      if (typeof r.wait === 'number') todayEl.appendChild(element('p', T.daysUntil(r.wait)));
+      if (r.wait_text) todayEl.appendChild(element('p', r.wait_text));
       return 0;
     }
     var block = element('div');
@@ -300,8 +266,16 @@
 
   var byCharacterList = new window.LongList(byId('by-character'), byId('by-character-more'), nameRow,
     function (from) { planner.rows('characters', from); });
-  var unusedList = new window.LongList(byId('advice-unused-list'), byId('advice-unused-more'), nameRow,
-    function (from) { planner.rows('unused', from); });
+  // The unused entries run on in one line, after its words, joined by the core's separator.
+  var unusedSeparator = '';
+  var unusedList = new window.LongList(byId('advice-unused-list'), byId('advice-unused-more'), function (row, index) {
+    var span = element('span', index > 0 ? unusedSeparator : '');
+    var name = element('span');
+    fillName(name, row);
+    span.appendChild(name);
+    span.appendChild(doc.createTextNode(row.text));
+    return span;
+  }, function (from) { planner.rows('unused', from); });
 
   function renderLists(r) {
     byCharacterList.reset(r.by_character.rows, r.by_character.count);
@@ -309,7 +283,8 @@
     var advice = r.advice;
     setText(adviceTotalEl, advice.total_text);
     syncLines(adviceGainsEl, 'li', advice.gains, 0, advice.gains.length);
-    setText(adviceUnusedEl, advice.unused_text);
+    setText(adviceUnusedWordsEl, advice.unused_text);
+    unusedSeparator = advice.unused_separator;
     unusedList.reset(advice.unused, advice.unused_count);
   }
 
@@ -358,14 +333,21 @@
     }
     var name = fileAsked;
     fileAsked = null;
-    if (!r.planned) {
-      showFileMessages([r.error, T.fileNotPlanned(name)]);
+    // A file with an error, or without a single name, replaces nothing: what was typed stays.
+    if (!r.planned || r.error !== '') {
+      showFileMessages([r.error].concat(r.notes, [T.fileNotPlanned(name)]));
       return;
     }
+    if (r.name_count === 0) {
+      showFileMessages(r.notes.concat([T.fileNoNames(name)]));
+      return;
+    }
+    // What the fields held can come back with one tap, until the next edit.
+    var before = fields.empty() ? null : currentFields();
     // The module's own messages first, as the program prints them; then what the page did.
-    showFileMessages([r.error].concat(r.notes, [T.fileRead(name, r.name_count)]));
-    for (var i = 0; i < fieldEls.length; i++) fieldEls[i].value = r.fields[i] || '';
-    saveFields(currentFields());
+    showFileMessages([r.error].concat(r.notes, [T.fileRead(name, r.name_count)]), before);
+    fields.set(r.fields);
+    store.save(currentFields());
     // The file's own result is shown (its report and CSV are the program's for that file);
     // its messages are in the file status, the fields themselves hold only names read.
     result = r;
@@ -374,9 +356,9 @@
 
   function startPlanner() {
     planner = new window.MissionPlanner({
-      ready: function (version) {
+      ready: function (version, tables) {
         setText(versionEl, version);
-        setHidden(coreErrorEl, true);
+        buildLabels(tables);
       },
       plan: planned,
       rows: function (list, from, rows) {
@@ -400,12 +382,13 @@
 
   // ---- roster entry ---------------------------------------------------------------------------
 
-  function onFieldInput() {
-    saveFields(currentFields());
+  // Every edit: the plan is asked for at once, the fields kept a moment later; an undo offered
+  // for a file is gone.
+  function onEdit() {
+    dropUndo();
     update();
+    store.save(currentFields());
   }
-
-  for (var f = 0; f < fieldEls.length; f++) fieldEls[f].addEventListener('input', onFieldInput);
 
   function onDayChange() {
     if (result && result.planned && dayRows) {
@@ -416,7 +399,18 @@
   daySelectEl.addEventListener('change', onDayChange);
   daySelectEl.addEventListener('input', onDayChange);
 
-  function showFileMessages(lines) {
+  var undoFields = null;
+
+  function dropUndo() {
+    if (!undoFields) return;
+    undoFields = null;
+    var button = byId('file-undo');
+    if (button) button.parentNode.removeChild(button);
+  }
+
+  // The file's messages beside the file button, in view; with an undo when the file replaced names.
+  function showFileMessages(lines, replaced) {
+    dropUndo();
     // One message per line; textContent keeps names in messages as plain text.
     fileStatusEl.textContent = '';
     var fragment = doc.createDocumentFragment();
@@ -424,7 +418,29 @@
       if (lines[i] === '') continue;
       fragment.appendChild(element('span', lines[i]));
     }
+    if (replaced) {
+      undoFields = replaced;
+      var undo = element('button', T.undoFile);
+      undo.type = 'button';
+      undo.id = 'file-undo';
+      undo.className = 'secondary';
+      undo.addEventListener('click', function () {
+        var back = undoFields;
+        dropUndo();
+        if (!back) return;
+        fields.set(back);
+        fileStatusEl.textContent = '';
+        fileStatusEl.appendChild(element('span', T.fileUndone));
+        update();
+        store.save(currentFields());
+      });
+      fragment.appendChild(undo);
+    }
     fileStatusEl.appendChild(fragment);
+    // Once the fields and the plan have taken their new room.
+    requestAnimationFrame(function () {
+      if (fileStatusEl.scrollIntoView) fileStatusEl.scrollIntoView({ block: 'nearest' });
+    });
   }
 
   // The file goes to the planner's thread as it is: read there, so its size never holds the page.
@@ -467,11 +483,12 @@
   });
 
   byId('clear-roster').addEventListener('click', function () {
-    for (var i = 0; i < fieldEls.length; i++) fieldEls[i].value = '';
-    forgetFields();
+    fields.set(currentFields().map(function () { return ''; }));
+    store.forget();
+    dropUndo();
     fileStatusEl.textContent = '';
     update();
-    fieldEls[0].focus();
+    fields.focus();
   });
 
   // ---- files out, clipboard -------------------------------------------------------------------
@@ -604,7 +621,8 @@
 
   // ---- start ----------------------------------------------------------------------------------
 
-  restoreFields();
+  var kept = store.restore();
+  if (kept) fields.set(kept);
   if (servedSite()) registerWorker();
   startPlanner();
   // What was kept is planned in the planner's thread like anything typed: a roster that cannot be

@@ -4,8 +4,10 @@
   'use strict';
 
   var T = window.PAGE_TEXTS;
+  var numberFormat = (window.Intl && Intl.NumberFormat) ? new Intl.NumberFormat('ko-KR') : null;
 
-  // list: the <ul>; more: the button after it; drawRow(row) -> <li>; ask(from): asks for rows.
+  // list: the element the rows go in; more: the button after it; drawRow(row, index) -> element;
+  // ask(from): asks for rows.
   function LongList(list, more, drawRow, ask) {
     this.list = list;
     this.more = more;
@@ -32,13 +34,13 @@
   LongList.prototype.append = function (from, rows) {
     if (from !== this.drawn) return; // an answer for rows drawn already, or for an older plan
     var fragment = document.createDocumentFragment();
-    for (var i = 0; i < rows.length; i++) fragment.appendChild(this.drawRow(rows[i]));
+    for (var i = 0; i < rows.length; i++) fragment.appendChild(this.drawRow(rows[i], from + i));
     this.list.appendChild(fragment);
     this.drawn += rows.length;
     var rest = this.count - this.drawn;
     this.more.hidden = rest <= 0;
     this.more.disabled = false;
-    if (rest > 0) this.more.textContent = T.showRest(rest);
+    if (rest > 0) this.more.textContent = T.showRest(numberFormat ? numberFormat.format(rest) : String(rest));
   };
 
   window.LongList = LongList;

@@ -19,6 +19,15 @@ var PAGE_TEXTS = {
   fileReadFailed: function (name) {
     return '"' + name + '" 파일을 읽지 못했습니다. 파일이 있는지, 다른 프로그램이 쓰고 있지 않은지 확인한 뒤 다시 열어 보세요.';
   },
+  fileNoNames: function (name) {
+    return '"' + name + '" 파일에는 이름이 하나도 없어 칸을 바꾸지 않았습니다. 이름목록 파일이 맞는지 확인해 보세요.';
+  },
+  undoFile: '되돌리기',
+  fileUndone: '파일을 열기 전의 이름으로 되돌렸습니다.',
+  heldField: function (n) {
+    return '이 칸에는 ' + n + '자가 들어 있어 칸에 다 보이지 않습니다. 계획에는 모두 씁니다.';
+  },
+  heldClear: '이 칸 비우기',
   dropOnlyOne: '파일을 여러 개 놓았습니다. 첫 번째 파일만 읽었습니다.',
   storageOff: '이 브라우저에서는 저장 공간을 쓸 수 없어, 입력한 이름이 다음 방문 때 남지 않습니다. 이름목록 파일로 저장해 두세요.',
   storageFull: '저장 공간이 가득 차서 입력한 이름을 보관하지 못했습니다. 다음 방문 때 남지 않으니 이름목록 파일로 저장해 두세요.',

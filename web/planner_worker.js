@@ -63,28 +63,6 @@
 
   // ---- the module's result, made small for the page ------------------------------------------
 
-  // The by-character rows and the unused names as lists of records, whatever the module's age:
-  // a module of the old interface gave them as lines, the name first, before " (group)".
-  function characterRows(r) {
-    if (r.by_character && r.by_character.rows) return r.by_character;
-    var lines = r.by_character_lines || [];
-    var rows = [];
-    for (var i = 0; i + 1 < lines.length; i++) {
-      var at = lines[i].indexOf(' (');
-      rows.push({ name: lines[i].slice(0, at), text: lines[i].slice(at) });
-    }
-    return { rows: rows, summary: lines.length ? lines[lines.length - 1] : '' };
-  }
-
-  function adviceParts(r) {
-    if (r.advice && r.advice.gains) return r.advice;
-    var lines = r.advice_lines || [];
-    var gains = [];
-    for (var i = 1; i + 1 < lines.length; i++) gains.push({ text: lines[i] });
-    return { total_text: lines.length ? lines[0] : '', gains: gains, unused: null,
-      unused_text: lines.length > 1 ? lines[lines.length - 1] : '' };
-  }
-
   function rowsShown(list, from, count) {
     var rows = [];
     for (var i = from; i < list.length && i < from + count; i++) {
@@ -109,13 +87,14 @@
       planned: !!r.planned,
       error: shownText(r.error || ''),
       notes: (r.notes || []).slice(0, 20).map(shownText),
-      wait: wait
+      wait: wait,
+      wait_text: wait ? core.days_until_text(wait) : ''
     };
     if (!r.planned) return shown;
-    var characters = characterRows(r);
-    var advice = adviceParts(r);
+    var characters = r.by_character;
+    var advice = r.advice;
     last.characters = characters.rows;
-    last.unused = advice.unused || [];
+    last.unused = advice.unused;
     shown.name_count = r.name_count;
     shown.missions = r.missions;
     shown.score_label = r.score_label;
@@ -136,7 +115,8 @@
       gains: advice.gains.map(function (g) { return g.text; }),
       unused_count: last.unused.length,
       unused: rowsShown(last.unused, 0, FIRST_ROWS),
-      unused_text: advice.unused_text
+      unused_text: advice.unused_text,
+      unused_separator: advice.unused_separator
     };
     return shown;
   }
@@ -166,15 +146,10 @@
     throw new Error('no FileReaderSync');
   }
 
-  function reportText(r) {
-    if (typeof r.report_text === 'string') return r.report_text;
-    return core.report_text(r.fields, last.input.windows);
-  }
+  function reportText(r) { return core.report_text(r.fields, last.input.windows); }
 
-  function csvBytes(r) {
-    var bytes = r.csv instanceof Uint8Array ? r.csv : core.csv_bytes(r.fields, last.input.windows);
-    return new Uint8Array(bytes); // a copy: the module's may be a view on its memory
-  }
+  // A copy: the module's may be a view on its memory.
+  function csvBytes(r) { return new Uint8Array(core.csv_bytes(r.fields, last.input.windows)); }
 
   function handle(m) {
     switch (m.type) {
@@ -214,7 +189,7 @@
 
   function dayText(r, day) {
     for (var i = 0; i < r.days.length; i++) {
-      if (r.days[i].day === day) return r.days[i].text !== undefined ? r.days[i].text : null;
+      if (r.days[i].day === day) return r.days[i].text;
     }
     return null;
   }
@@ -247,7 +222,7 @@
   }
   Promise.resolve(started).then(function (module) {
     core = module;
-    post({ type: 'ready', version: String(core.version()), tables: typeof core.tables === 'function' ? core.tables() : null });
+    post({ type: 'ready', version: String(core.version()), tables: core.tables() });
     var queued = waiting;
     waiting = [];
     for (var i = 0; i < queued.length; i++) handleSafely(queued[i]);

@@ -266,9 +266,9 @@ export async function showAllRows(page) {
   for (;;) {
     const more = await page.$('#by-character-more:not([hidden]), #advice-unused-more:not([hidden])');
     if (!more) break;
-    const before = await page.$$eval('#by-character li, #advice-unused-list li', (l) => l.length);
+    const before = await page.$$eval('#by-character li, #advice-unused-list > span', (l) => l.length);
     await more.click();
-    await page.waitForFunction((n) => document.querySelectorAll('#by-character li, #advice-unused-list li').length > n, before);
+    await page.waitForFunction((n) => document.querySelectorAll('#by-character li, #advice-unused-list > span').length > n, before);
   }
 }
 
