@@ -25,6 +25,7 @@
   var adviceGainsEl = byId('advice-gains');
   var adviceUnusedWordsEl = byId('advice-unused-words');
   var versionEl = byId('version');
+  var plannerStatusEl = byId('planner-status');
   var rosterSectionEl = byId('roster');
 
   var planner = null;
@@ -319,6 +320,7 @@
 
   function update() {
     if (!planner) return;
+    setHidden(plannerStatusEl, true);
     fileAsked = null;
     planner.plan('fields', { fields: currentFields(), windows: windows, today: today() });
   }
@@ -372,8 +374,10 @@
       },
       fileUnread: function () { showFileMessages([T.fileReadFailed(fileAsked)]); },
       died: function () {
-        if (fileAsked !== null) showFileMessages([T.plannerDied, T.fileNotPlanned(fileAsked)]);
-        else showCoreFailure(T.plannerDied);
+        // Beside the fields, which keep what was typed; a new thread is started already.
+        setText(plannerStatusEl, T.plannerDied);
+        setHidden(plannerStatusEl, false);
+        if (fileAsked !== null) showFileMessages([T.fileNotPlanned(fileAsked)]);
         fileAsked = null;
       },
       startFailed: function () { showCoreFailure(T.coreFailed); }
@@ -621,6 +625,11 @@
 
   // ---- start ----------------------------------------------------------------------------------
 
+  // A copy opened from a file keeps the roster where every local file can read it: said where it is kept.
+  if (location.protocol === 'file:') {
+    setText(byId('file-copy-notice'), T.fileCopyStorage);
+    setHidden(byId('file-copy-notice'), false);
+  }
   var kept = store.restore();
   if (kept) fields.set(kept);
   if (servedSite()) registerWorker();

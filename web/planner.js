@@ -60,7 +60,9 @@
     // What it was given is not posted again: a roster that kills the thread must not kill the next.
     this.pending = null;
     this.busy = false;
+    var texts = this.texts;
     this.texts = {};
+    for (var id in texts) texts[id](null);
     this.handlers.died();
     this.start();
   };

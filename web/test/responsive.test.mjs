@@ -159,3 +159,30 @@ test('a 50 MB file is read in the planner\'s thread; its message is by the file 
     await context.close();
   }
 });
+
+test('a planner thread that dies is told beside the fields and replaced; typing plans again', async () => {
+  const { context, page } = await phonePage(shared.browser);
+  try {
+    await page.fill('#group-0', '활쟁이');
+    await settle(page);
+    const [thread] = page.workers();
+    assert.ok(thread, 'the planner runs in a worker');
+    // What an out-of-memory or a fault in the thread comes to: an error nothing in it catches.
+    await thread.evaluate(() => { setTimeout(() => { throw new Error('gone'); }, 0); });
+    await page.waitForSelector('#planner-status:not([hidden])');
+    const told = await page.evaluate(() => {
+      const status = document.querySelector('#planner-status');
+      return { text: status.textContent, inRoster: !!status.closest('#roster') };
+    });
+    assert.match(told.text, /모듈을 다시 시작했습니다/);
+    assert.ok(told.inRoster, 'the message is with the fields');
+    assert.equal(await page.inputValue('#group-0'), '활쟁이', 'the fields keep what was typed');
+    await page.focus('#group-0');
+    await page.keyboard.insertText(' 신궁');
+    await settle(page);
+    assert.equal(await page.$$eval('#by-character li', (l) => l.length), 2, 'a new thread plans');
+    assert.equal(await page.isHidden('#planner-status'), true, 'the message goes with the next plan');
+  } finally {
+    await context.close();
+  }
+});
