@@ -94,10 +94,7 @@
 
   function currentFields() { return fields.values(); }
 
-  function today() {
-    var now = new Date();
-    return { year: now.getFullYear(), month: now.getMonth() + 1, day: now.getDate() };
-  }
+  function today() { return window.TodayView.now(); }
 
   // ---- storage --------------------------------------------------------------------------------
 
@@ -222,34 +219,12 @@
     setText(dayRows.total, formatNumber(entry.total));
   }
 
-  // Today's block: its heading, each mission with its character, the score and the running total.
+  var todayView = new window.TodayView(todayEl, T, fillName, function () { update(); });
+
   function renderToday(r) {
-    var todayDate = today();
-    var entry = r.wait === 0 ? dayEntry(r, todayDate.day) : null;
-    todayEl.textContent = '';
-    if (!entry) {
-      if (r.wait_text) todayEl.appendChild(element('p', r.wait_text));
-      return 0;
-    }
-    var block = element('div');
-    block.className = 'block';
-    block.appendChild(element('p', entry.heading)).className = 'block-heading';
-    var list = element('ul');
-    list.className = 'today-missions';
-    for (var k = 0; k < r.missions.length; k++) {
-      var li = element('li');
-      li.appendChild(element('span', r.missions[k])).className = 'mission';
-      var who = element('span');
-      who.className = 'who';
-      fillName(who, entry.slots[k]);
-      li.appendChild(who);
-      list.appendChild(li);
-    }
-    block.appendChild(list);
-    block.appendChild(element('p', r.score_label + ' : ' + formatNumber(entry.score) + '\t' +
-      r.total_label + ' : ' + formatNumber(entry.total))).className = 'block-score';
-    todayEl.appendChild(block);
-    return todayDate.day;
+    var entry = r.wait === 0 ? dayEntry(r, todayView.date.day) : null;
+    setHidden(byId('copy-today'), !entry);
+    return todayView.render(r, entry, formatNumber);
   }
 
   function renderPeriod(r) {
@@ -553,24 +528,32 @@
     return ok;
   }
 
-  function copyDone(ok) {
+  function copyDone(ok, statusEl) {
     // Cleared first so the same message is announced again on a second copy.
-    copyStatusEl.textContent = '';
-    setTimeout(function () { setText(copyStatusEl, ok ? T.copied : T.copyFailed); }, 50);
+    statusEl.textContent = '';
+    setTimeout(function () { setText(statusEl, ok ? T.copied : T.copyFailed); }, 50);
   }
 
-  function copyText(text) {
+  function copyText(text, statusEl) {
+    statusEl = statusEl || copyStatusEl;
     var clipboard = navigator.clipboard;
     if (clipboard && clipboard.writeText) {
       var attempt;
       try { attempt = clipboard.writeText(text); } catch (e) { attempt = null; }
       if (attempt && attempt.then) {
-        attempt.then(function () { copyDone(true); }, function () { copyDone(copyByTextarea(text)); });
+        attempt.then(function () { copyDone(true, statusEl); }, function () { copyDone(copyByTextarea(text), statusEl); });
         return;
       }
     }
-    copyDone(copyByTextarea(text));
+    copyDone(copyByTextarea(text), statusEl);
   }
+
+  // Just today's block, for pasting into a chat.
+  byId('copy-today').addEventListener('click', function () {
+    withText('day', { day: todayView.date.day }, byId('copy-today-status'), function (text) {
+      copyText(text, byId('copy-today-status'));
+    });
+  });
 
   byId('copy-report').addEventListener('click', function () {
     withText('report', null, copyStatusEl, copyText);
@@ -632,6 +615,20 @@
   }
   var kept = store.restore();
   if (kept) fields.set(kept);
+  // A returning player sees today first, the names folded behind one button; a new one the fields.
+  var editButton = byId('edit-roster');
+  if (!fields.empty()) {
+    rosterSectionEl.parentNode.insertBefore(byId('today-section'), rosterSectionEl);
+    rosterSectionEl.classList.add('folded');
+    editButton.setAttribute('aria-expanded', 'false');
+    editButton.hidden = false;
+  }
+  editButton.addEventListener('click', function () {
+    rosterSectionEl.classList.remove('folded');
+    editButton.hidden = true;
+    editButton.setAttribute('aria-expanded', 'true');
+    fields.focus();
+  });
   if (servedSite()) registerWorker();
   startPlanner();
   // What was kept is planned in the planner's thread like anything typed: a roster that cannot be

@@ -11,6 +11,8 @@ var PAGE_TEXTS = {
   nameLength: function (n) { return ' (' + n + '자)'; },
   showRest: function (n) { return '나머지 ' + n + '명 보기'; },
   todayHeading: '오늘의 계획',
+  ticksDone: function (done, all) { return '오늘 미션 ' + all + '개 중 ' + done + '개를 했습니다.'; },
+  ticksNotKept: '저장 공간을 쓸 수 없어 한 미션 표시가 다음 방문 때 남지 않습니다.',
   fileRead: function (name, count) {
     return '"' + name + '" 파일을 읽었습니다. 이름 ' + count + '개를 칸에 채웠습니다.';
   },

@@ -221,8 +221,14 @@ export async function waitForPlan(page) {
   await settle(page);
 }
 
+// A returning player's page has the names folded behind 이름 고치기: opened for editing.
+export async function editRoster(page) {
+  if (await page.isVisible('#edit-roster')) await page.click('#edit-roster');
+}
+
 // Fills the six fields; big ones with fill, the others typed with insertText.
 export async function enterFields(page, fields, { typed = false } = {}) {
+  await editRoster(page);
   for (let g = 0; g < 6; g += 1) {
     const selector = `#group-${g}`;
     if (typed) {

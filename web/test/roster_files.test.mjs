@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import {
   launchBrowser, openPage, openRosterFile, fieldValues, namesOf, pageViews, settle, tempDir,
-  writeRoster, rosterFileText, runNative, nativeDay, assertSameAsNative,
+  writeRoster, rosterFileText, runNative, nativeDay, assertSameAsNative, editRoster,
   readmeRoster,
 } from './helpers.mjs';
 
@@ -90,6 +90,7 @@ for (const [index, c] of refused.entries()) {
     await settle(page);
     assert.deepEqual(await fieldValues(page), typed, 'the fields as they were, after a reload');
     // Still working: a name typed now shows at once.
+    await editRoster(page);
     await page.fill('#group-2', '해적일');
     await settle(page);
     const withPirate = writeRoster(dir, `refused-${index}-then-typed.txt`, rosterFileText([...readmeRoster.slice(0, 2), ['해적일'], ...readmeRoster.slice(3)]));
