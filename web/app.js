@@ -323,6 +323,7 @@
     var before = fields.empty() ? null : currentFields();
     // The module's own messages first, as the program prints them; then what the page did.
     showFileMessages([r.error].concat(r.notes, [T.fileRead(name, r.name_count)]), before);
+    acceptLink();
     fields.set(r.fields);
     store.save(currentFields());
     // The file's own result is shown (its report and CSV are the program's for that file);
@@ -364,6 +365,7 @@
   // Every edit: the plan is asked for at once, the fields kept a moment later; an undo offered
   // for a file is gone.
   function onEdit() {
+    acceptLink();
     dropUndo();
     update();
     store.save(currentFields());
@@ -528,24 +530,24 @@
     return ok;
   }
 
-  function copyDone(ok, statusEl) {
+  function copyDone(ok, statusEl, done) {
     // Cleared first so the same message is announced again on a second copy.
     statusEl.textContent = '';
-    setTimeout(function () { setText(statusEl, ok ? T.copied : T.copyFailed); }, 50);
+    setTimeout(function () { setText(statusEl, ok ? done || T.copied : T.copyFailed); }, 50);
   }
 
-  function copyText(text, statusEl) {
+  function copyText(text, statusEl, done) {
     statusEl = statusEl || copyStatusEl;
     var clipboard = navigator.clipboard;
     if (clipboard && clipboard.writeText) {
       var attempt;
       try { attempt = clipboard.writeText(text); } catch (e) { attempt = null; }
       if (attempt && attempt.then) {
-        attempt.then(function () { copyDone(true, statusEl); }, function () { copyDone(copyByTextarea(text), statusEl); });
+        attempt.then(function () { copyDone(true, statusEl, done); }, function () { copyDone(copyByTextarea(text), statusEl, done); });
         return;
       }
     }
-    copyDone(copyByTextarea(text), statusEl);
+    copyDone(copyByTextarea(text), statusEl, done);
   }
 
   // Just today's block, for pasting into a chat.
@@ -557,6 +559,102 @@
 
   byId('copy-report').addEventListener('click', function () {
     withText('report', null, copyStatusEl, copyText);
+  });
+
+  // ---- sharing by link ---------------------------------------------------------------------------
+
+  var hosted = location.protocol === 'http:' || location.protocol === 'https:';
+  var shareStatusEl = byId('share-status');
+  var linkOfferEl = byId('link-offer');
+  var linkKept = null; // the kept fields while a link's roster is shown and not yet kept
+
+  function clearFragment() {
+    if (location.hash && history.replaceState) history.replaceState(null, '', location.href.replace(/#.*$/, ''));
+  }
+
+  function closeOffer() {
+    linkKept = null;
+    setHidden(linkOfferEl, true);
+    clearFragment();
+  }
+
+  // The link's roster is the player's once they edit it or say so.
+  function acceptLink() {
+    if (!linkKept) return;
+    closeOffer();
+    store.save(currentFields());
+  }
+
+  byId('link-accept').addEventListener('click', acceptLink);
+  byId('link-keep').addEventListener('click', function () {
+    var kept = linkKept;
+    closeOffer();
+    if (kept) {
+      fields.set(kept);
+      update();
+    }
+  });
+
+  function offerLink(message, question) {
+    setText(byId('link-offer-text'), message);
+    setHidden(byId('link-accept'), !question);
+    setText(byId('link-keep'), question ? '원래 목록 쓰기' : T.linkDismiss);
+    setHidden(linkOfferEl, false);
+  }
+
+  // A link's roster: shown at once; it replaces a kept roster only when the player says so.
+  function openLink() {
+    var incoming = window.RosterLink.fromFragment(location.hash, currentFields().length);
+    if (!incoming) return;
+    if (incoming.error) {
+      offerLink(incoming.error === 'too-long' ? T.linkTooLong : T.linkBroken, false);
+      return;
+    }
+    var kept = currentFields();
+    var same = kept.join('\n') === incoming.fields.join('\n');
+    fields.set(incoming.fields);
+    if (fields.empty() || same) { clearFragment(); return; }
+    if (kept.join('').trim() === '') {
+      clearFragment();
+      store.save(currentFields());
+      return;
+    }
+    linkKept = kept;
+    offerLink(T.linkOffer, true);
+  }
+
+  // A link opened in a tab already on the page.
+  window.addEventListener('hashchange', function () {
+    openLink();
+    update();
+  });
+
+  setText(byId('share-note'), hosted ? T.shareLinkNote : T.shareFileNote);
+  byId('share-roster').addEventListener('click', function () {
+    setText(shareStatusEl, '');
+    if (hosted) {
+      var link = window.RosterLink.linkFor(currentFields());
+      if (link.error) {
+        setText(shareStatusEl, link.error === 'too-long' ? T.linkTooLong : T.linkUnencodable);
+        return;
+      }
+      if (navigator.share) {
+        navigator.share({ title: doc.title, url: link.url }).catch(function () { /* closed by the player */ });
+        return;
+      }
+      copyText(link.url, shareStatusEl, T.linkCopied);
+      return;
+    }
+    // From a file the link would point at a file the friend lacks: the roster file goes instead.
+    withText('roster', null, shareStatusEl, function (text) {
+      var file = null;
+      try { file = new File([text], T.rosterFileName, { type: 'text/plain' }); } catch (e) { file = null; }
+      if (file && navigator.canShare && navigator.canShare({ files: [file] })) {
+        navigator.share({ files: [file] }).catch(function () { /* closed by the player */ });
+        return;
+      }
+      download(new TextEncoder().encode(text), T.rosterFileName, 'text/plain;charset=utf-8', shareStatusEl);
+    });
   });
 
   // ---- installed copy: service worker and its updates -----------------------------------------
@@ -615,6 +713,7 @@
   }
   var kept = store.restore();
   if (kept) fields.set(kept);
+  openLink();
   // A returning player sees today first, the names folded behind one button; a new one the fields.
   var editButton = byId('edit-roster');
   if (!fields.empty()) {

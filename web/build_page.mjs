@@ -227,7 +227,7 @@ async function main() {
   const template = readText(path.join(here, 'index.html'));
   const css = readText(path.join(here, 'style.css'));
   const scripts = [];
-  for (const name of ['page_texts.js', 'long_list.js', 'fields.js', 'storage.js', 'today.js', 'planner.js', 'app.js']) {
+  for (const name of ['page_texts.js', 'long_list.js', 'fields.js', 'storage.js', 'today.js', 'share.js', 'planner.js', 'app.js']) {
     scripts.push([name, await minifyScript(path.join(here, name))]);
   }
   const workerJs = await minifyScript(path.join(here, 'planner_worker.js'));
