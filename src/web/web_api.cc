@@ -87,6 +87,28 @@ EM_JS(double, js_copy_bytes, (EM_VAL handle, double from, unsigned char* to, dou
     }
 });
 
+// A JavaScript string of `size` UTF-8 bytes at `bytes`, or null (0) where
+// JavaScript cannot hold it.
+EM_JS(EM_VAL, js_utf8_text, (const char* bytes, double size), {
+    try {
+        return Emval.toHandle(UTF8Decoder.decode(HEAPU8.subarray(bytes, bytes + size)));
+    } catch (e) {
+        return 0;
+    }
+});
+
+// A copy of `count` items at `items` as a Uint8Array (kind 0), a
+// Uint32Array (1) or an Int32Array (2), or null (0) where JavaScript cannot
+// hold it.
+EM_JS(EM_VAL, js_copy_of, (int kind, const void* items, double count), {
+    try {
+        var type = [ Uint8Array, Uint32Array, Int32Array ][kind];
+        return Emval.toHandle(new type(HEAPU8.buffer, items, count).slice());
+    } catch (e) {
+        return 0;
+    }
+});
+
 // {error: text}, made in JavaScript from the wide characters where they
 // are: a failure's answer needs no memory of the module's, which may be
 // what ran out.
@@ -127,17 +149,61 @@ void append_utf8(std::string& out, std::wstring_view text) {
     for (const wchar_t c : text) at += static_cast<std::size_t>(encode_utf8(scalar(c), &out[at]));
 }
 
+// A stream's text as UTF-8, made as it is written: the copy text of a long
+// name is long, and is held once, not as wide characters too.
+class utf8_buf : public std::wstreambuf {
+public:
+    explicit utf8_buf(std::string& out) : out_(out) {
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+    }
+
+protected:
+    int_type overflow(int_type c) override {
+        sync();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override {
+        append_utf8(out_, std::wstring_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+        return 0;
+    }
+
+private:
+    std::string& out_;
+    std::array<wchar_t, 4096> buffer_{};
+};
+
+// UTF-8 bytes as a JavaScript string, decoded where they are (embind's own
+// conversion copies them first, and writes through a null pointer when that
+// copy finds no memory); what JavaScript cannot hold is memory run out.
+val js_utf8(std::string_view bytes) {
+    const EM_VAL text = js_utf8_text(bytes.data(), static_cast<double>(bytes.size()));
+    if (text == nullptr) throw std::bad_alloc();
+    return val::take_ownership(text);
+}
+
 // Text for JavaScript, through UTF-8 (which the module decodes natively).
 val js_text(std::wstring_view text) {
     std::string bytes;
     append_utf8(bytes, text);
-    return val(bytes);
+    return js_utf8(bytes);
+}
+
+// A stream takes what its buffer throws for a failed state: memory that ran
+// out while writing is told, not a text cut short.
+void check_written(const std::wostream& out) {
+    if (!out) throw std::bad_alloc();
 }
 
 template <typename Write>
 val js_written(Write write) {
     text_stream out;
     write(out);
+    check_written(out);
     return js_text(out.str());
 }
 
@@ -157,18 +223,16 @@ private:
     std::vector<std::pair<const wchar_t*, val>> made_;
 };
 
-val js_bytes(std::string_view bytes) {
-    // A copy: a view of the module's memory moves when it grows.
-    return val::global("Uint8Array")
-        .new_(emscripten::typed_memory_view(bytes.size(),
-                                            reinterpret_cast<const unsigned char*>(bytes.data())));
+// A JavaScript typed array of `kind` (a js_copy_of's kind) holding a copy of
+// `items`: a view of the module's memory would move when it grows.
+template <typename T>
+val js_array_copy(int kind, const T* items, std::size_t count) {
+    const EM_VAL copy = js_copy_of(kind, items, static_cast<double>(count));
+    if (copy == nullptr) throw std::bad_alloc();
+    return val::take_ownership(copy);
 }
 
-// A JavaScript typed array (`type`) holding a copy of `items`.
-template <typename T>
-val js_array_copy(const char* type, const std::vector<T>& items) {
-    return val::global(type).new_(emscripten::typed_memory_view(items.size(), items.data()));
-}
+val js_bytes(std::string_view bytes) { return js_array_copy(0, bytes.data(), bytes.size()); }
 
 val failed_with(std::wstring_view message) {
     return val::take_ownership(
@@ -228,6 +292,7 @@ void read_from(read_input& input, const decoding_input_buf::byte_reader& read,
     in.imbue(korean_conventions());
     text_stream prompts;
     input.name_count = read_roster(input.names, in, prompts);
+    check_written(prompts);
     input.prompts = prompts.str();
 
     const input_status status = buffer.status();
@@ -394,8 +459,8 @@ void add_views(val& result, const roster& names, std::int32_t name_count) {
         joined += text;
     }
     val by_character = val::object();
-    by_character.set("groups", js_array_copy("Uint8Array", groups));
-    by_character.set("text_of", js_array_copy("Uint32Array", text_of));
+    by_character.set("groups", js_array_copy(0, groups.data(), groups.size()));
+    by_character.set("text_of", js_array_copy(1, text_of.data(), text_of.size()));
     by_character.set("texts", js_text(joined));
     by_character.set("summary", js_written([without](std::wostream& out) {
                          print_without_missions_count(out, without);
@@ -424,7 +489,7 @@ void add_views(val& result, const roster& names, std::int32_t name_count) {
     for (std::size_t g = 0; g < job_group_count; ++g)
         for (std::size_t i = 0; i < names[g].size(); ++i, ++row)
             if (!slots.takes_any(g, i)) unused.push_back(row);
-    advice.set("unused_rows", js_array_copy("Int32Array", unused));
+    advice.set("unused_rows", js_array_copy(2, unused.data(), unused.size()));
     val suffixes = val::array();
     for (std::size_t g = 0; g < job_group_count; ++g)
         suffixes.call<void>("push", js_text(group_suffix(g)));
@@ -536,13 +601,25 @@ val made_on_request(const val& fields, bool windows, bool csv) {
             if (!input.error.empty()) return failed_with(input.error);
             const period_plan period = plan_period(input.names, input.name_count);
             val answer = val::object();
+            std::string bytes;
             if (csv) {
-                answer.set("value", js_bytes(csv_file_bytes(csv_text(period))));
+                csv_file_writer file([&bytes](std::string_view part) {
+                    bytes += part;
+                    return true;
+                });
+                write_csv_text(period, [&file](std::wstring_view piece) { file(piece); });
+                file.finish();
+                answer.set("value", js_bytes(bytes));
             } else {
-                text_stream report;
+                utf8_buf buffer(bytes);
+                std::wostream report(&buffer);
+                report.imbue(korean_conventions());
+                report << input.prompts;
                 print_period(report, period);
-                answer.set("value", js_text(input.prompts + report.str() +
-                                            std::wstring(pause_message) + L'\n'));
+                report << pause_message << L'\n';
+                report.flush();
+                check_written(report);
+                answer.set("value", js_utf8(bytes));
             }
             return answer;
         },
