@@ -62,10 +62,11 @@ const pastes = [
 ];
 
 for (const c of pastes) {
-  test(`the page's thread stays free: ${c.name}`, { timeout: 120000 }, async () => {
+  test(`the page's thread stays free: ${c.name}`, { timeout: 120000 }, async (t) => {
     const { context, page } = await phonePage(shared.browser);
     try {
       const ms = await paste(page, c.text());
+      t.diagnostic(`longest main-thread task ${await longest(page)} ms, plan drawn ${Math.round(ms)} ms after Ctrl+V`);
       assert.ok(await longest(page) <= longestAllowed, `longest task ${await longest(page)} ms`);
       if (c.drawnWithin) assert.ok(ms <= c.drawnWithin, `plan drawn after ${Math.round(ms)} ms`);
       const shown = await page.evaluate(() => ({
@@ -129,7 +130,7 @@ test('a 3,000,000-character name is planned again after a restart on the same pr
   }
 });
 
-test('a 50 MB file is read in the planner\'s thread; its message is by the file button, undo and typing plan again', { timeout: 120000 }, async () => {
+test('a 50 MB file is read in the planner\'s thread; its message is by the file button, undo and typing plan again', { timeout: 120000 }, async (t) => {
   const { context, page } = await phonePage(shared.browser);
   try {
     await page.fill('#group-1', '그림자');
@@ -140,6 +141,7 @@ test('a 50 MB file is read in the planner\'s thread; its message is by the file 
     await page.setInputFiles('#roster-file', file);
     await page.waitForFunction(() => document.querySelector('#file-status').textContent !== '', null, { timeout: 60000 });
     await settle(page);
+    t.diagnostic(`longest main-thread task ${await longest(page)} ms while the file was read and planned`);
     assert.ok(await longest(page) <= longestAllowed, `longest task ${await longest(page)} ms`);
     const status = await page.$eval('#file-status', (el) => {
       const box = el.getBoundingClientRect();
