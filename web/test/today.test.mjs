@@ -78,6 +78,31 @@ test('a returning player\'s first phone screen holds today\'s missions, characte
   }
 });
 
+test('names of 20 characters, and longer ones cut, keep today\'s block on the first phone screen', async () => {
+  const profile = path.join(shared.dir, 'long-names-profile');
+  const long = (letter, n) => letter.repeat(n);
+  const roster = [`${long('가', 20)} ${long('W', 20)}`, long('나', 20), long('다', 45), `${long('라', 20)} ${long('마', 20)}`, long('바', 20), long('사', 20)];
+  let { context, page } = await openProfile(profile, ninthNoon);
+  try {
+    await enterFields(page, roster);
+    await settle(page, 400);
+    await context.close();
+    ({ context, page } = await openProfile(profile, ninthNoon));
+    const screen = await page.evaluate(() => ({
+      bottom: document.querySelector('#today').getBoundingClientRect().bottom,
+      width: document.documentElement.scrollWidth,
+      whoFits: [...document.querySelectorAll('.today-missions .who')].every((el) => el.getBoundingClientRect().right <= innerWidth),
+      text: document.querySelector('#today').innerText,
+    }));
+    assert.ok(screen.bottom <= 844, `today's block ends at ${screen.bottom}px`);
+    assert.ok(screen.width <= 390, `the page is ${screen.width}px wide`);
+    assert.ok(screen.whoFits, 'every character\'s name within the screen');
+    assert.ok(!screen.text.includes(long('다', 45)), 'a name of 45 characters is cut');
+  } finally {
+    await context.close();
+  }
+});
+
 test('오늘 moves on at local midnight, ticks start clear, and the chat copy is the new day\'s block', async () => {
   const profile = path.join(shared.dir, 'midnight-profile');
   const { context, page } = await openProfile(profile, Date.UTC(2026, 10, 9, 14, 59, 0));
