@@ -3,7 +3,7 @@
 # puts inside the page with it.
 add_executable(mission_planner_web src/web/web_api.cc)
 set_target_properties(mission_planner_web PROPERTIES OUTPUT_NAME mission_planner_core SUFFIX .js
-                      LINK_DEPENDS ${PROJECT_SOURCE_DIR}/src/web/node_wasm_pre.js)
+                      LINK_DEPENDS "${PROJECT_SOURCE_DIR}/src/web/node_wasm_pre.js;${PROJECT_SOURCE_DIR}/src/web/module_api.js")
 target_link_libraries(mission_planner_web PRIVATE mission_planner_portable)
 target_compile_definitions(mission_planner_web PRIVATE
                            MISSION_PLANNER_VERSION="${PROJECT_VERSION}")
@@ -13,6 +13,8 @@ target_link_options(mission_planner_web PRIVATE
   -sDYNAMIC_EXECUTION=0
   -sMODULARIZE=1 -sEXPORT_NAME=MissionPlannerCore
   --pre-js ${PROJECT_SOURCE_DIR}/src/web/node_wasm_pre.js
+  # The exported functions, which check what they are given.
+  --post-js ${PROJECT_SOURCE_DIR}/src/web/module_api.js
   -sENVIRONMENT=web,node
   -sFILESYSTEM=0
   # Memory that runs out is told as the program tells it (a bad_alloc),

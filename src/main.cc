@@ -154,7 +154,7 @@ int run(console& con, const command_line& command, bool& reading) {
         con.report(unused_input_note());
     }
     if (input.text_after_ctrl_z) con.report(ctrl_z_note());
-    if (input.first_reading_kept) con.report(first_reading_kept_note());
+    if (input.first_reading_kept) con.report(first_reading_kept_note(con.platform()));
     // On Windows CP949 is the system's code page: reading it is no news.
     if (input.read_as_cp949 && con.platform().os == platform_facts::family::posix)
         con.report(read_as_cp949_note(con.platform(), origin));

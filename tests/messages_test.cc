@@ -5,7 +5,9 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "core/tables.h"
 #include "text/text_look.h"
 #include "text/unicode.h"
 
@@ -162,6 +164,85 @@ TEST(messages, outside_the_period_names_the_date_and_the_period) {
     const std::wstring text = message(outside_period{{2026, 12, 3}}, {});
     EXPECT_NE(text.find(L"2026년 12월 3일"), std::wstring::npos) << text;
     EXPECT_NE(text.find(L"11월 7일부터 11월 20일까지"), std::wstring::npos) << text;
+}
+
+// Every message the page can show from the core, on both kinds of device:
+// the page's words (nothing run again, nothing "above", no shell command)
+// and the device's advice for CP949 (Notepad on Windows only).
+TEST(messages, every_message_on_the_page_speaks_of_the_page) {
+    std::vector<input_error> faults;
+    for (const bool cut : {false, true})
+        for (const bool mixed : {false, true})
+            for (const bool cp949 : {false, true})
+                for (const auto encoding : {text_encoding::utf8, text_encoding::cp949,
+                                            text_encoding::utf16le, text_encoding::utf32be}) {
+                    input_error e = cp949_fault();
+                    e.status.cut_short = cut;
+                    e.status.mixed = mixed;
+                    e.status.cp949_likely = cp949;
+                    e.status.encoding = encoding;
+                    faults.push_back(e);
+                }
+    input_error unreadable = cp949_fault();
+    unreadable.status.reason = input_status::stop::unreadable;
+    faults.push_back(unreadable);
+    input_error typed = cp949_fault();
+    typed.typed = true;
+    typed.status.cp949_likely = false;
+    faults.push_back(typed);
+
+    for (const bool windows_device : {false, true}) {
+        const platform_facts page{platform_facts::family::page, windows_device};
+        std::vector<std::wstring> shown;
+        for (const input_error& e : faults) shown.push_back(message(e, page));
+        for (const auto problem :
+             {resource_error::problem::out_of_memory_at_start,
+              resource_error::problem::out_of_memory, resource_error::problem::too_many_names,
+              resource_error::problem::name_too_long, resource_error::problem::unexpected})
+            shown.emplace_back(resource_message(problem, page));
+        shown.push_back(unused_input_note());
+        shown.push_back(ctrl_z_note());
+        shown.push_back(read_as_cp949_note(page));
+        for (std::size_t g = 0; g < job_group_count; ++g)
+            shown.push_back(lone_surrogate_message(g, 0xD800));
+        for (const auto argument : {module_argument::fields, module_argument::bytes,
+                                    module_argument::windows_flag, module_argument::date})
+            shown.emplace_back(argument_message(argument));
+        shown.push_back(days_until_period_text(300));
+
+        for (const std::wstring& text : shown) {
+            const std::string shown_text = utf8_from_wide(text);
+            for (const wchar_t* console_word : {L"다시 실행", L"실행해", L"위의", L"iconv", L"chcp",
+                                                L"localedef", L"원래파일", L"터미널", L"--"})
+                EXPECT_EQ(text.find(console_word), std::wstring::npos) << shown_text;
+            if (text.find(L"CP949(EUC-KR)") != std::wstring::npos &&
+                text.find(L"저장") != std::wstring::npos) {
+                EXPECT_EQ(text.find(L"메모장") != std::wstring::npos, windows_device) << shown_text;
+                if (!windows_device) {
+                    EXPECT_NE(text.find(L"파일을 만든 앱에서"), std::wstring::npos) << shown_text;
+                }
+            }
+        }
+    }
+    // The page's words never reach the console's.
+    EXPECT_NE(message(cp949_fault(), posix).find(L"iconv"), std::wstring::npos);
+    EXPECT_NE(std::wstring(resource_message(resource_error::problem::unexpected, posix)),
+              std::wstring(resource_message(resource_error::problem::unexpected,
+                                            {platform_facts::family::page})));
+}
+
+TEST(messages, a_lone_surrogate_names_its_group_and_the_unit) {
+    const std::wstring text = lone_surrogate_message(5, 0xDC01);
+    EXPECT_EQ(text.rfind(L"오류: 제논 칸에", 0), 0u) << utf8_from_wide(text);
+    EXPECT_NE(text.find(L"<U+DC01>"), std::wstring::npos) << utf8_from_wide(text);
+}
+
+TEST(messages, the_page_names_the_days_and_the_period_as_its_day_chooser_does) {
+    EXPECT_EQ(period_day_label(7), L"11월 7일");
+    EXPECT_EQ(period_day_label(20), L"11월 20일");
+    EXPECT_EQ(period_label(), L"11월 7일~20일");
+    EXPECT_EQ(days_until_period_text(1),
+              L"오늘은 미션 기간(11월 7일~20일)이 아닙니다. 다음 11월 7일까지 1일 남았습니다.");
 }
 
 }  // namespace

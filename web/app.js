@@ -1,18 +1,15 @@
-// The page's glue: moves the roster between the fields, storage and files, hands it to the core
-// module and puts the module's results into the page. Every plan, number and text shown comes from
-// the module; nothing here works anything out of the roster itself.
+// The page's glue: moves the roster between the fields, storage and files, hands it to the planner's
+// thread (planner.js) and puts its answers into the page. Every plan, number and text shown comes
+// from the core module; nothing here works anything out of the roster itself.
 (function () {
   'use strict';
 
   var T = window.PAGE_TEXTS;
-  var STORAGE_KEY = 'mission_planner.roster';
-  var GROUPS = 6;
   var doc = document;
 
   function byId(id) { return doc.getElementById(id); }
 
-  var fieldEls = [];
-  for (var g = 0; g < GROUPS; g++) fieldEls.push(byId('group-' + g));
+  var fields = new window.RosterFields(Array.prototype.slice.call(doc.querySelectorAll('.groups textarea')), onEdit);
   var coreErrorEl = byId('core-error');
   var notesEl = byId('notes');
   var fileStatusEl = byId('file-status');
@@ -23,17 +20,17 @@
   var dayTableEl = byId('day-table');
   var periodTableEl = byId('period-table');
   var periodTotalEl = byId('period-total');
-  var byCharacterEl = byId('by-character');
   var byCharacterSummaryEl = byId('by-character-summary');
   var adviceTotalEl = byId('advice-total');
   var adviceGainsEl = byId('advice-gains');
-  var adviceUnusedEl = byId('advice-unused');
+  var adviceUnusedWordsEl = byId('advice-unused-words');
   var versionEl = byId('version');
+  var plannerStatusEl = byId('planner-status');
   var rosterSectionEl = byId('roster');
 
-  var core = null;
-  var result = null;
-  var coreBroken = false;
+  var planner = null;
+  var result = null; // the plan drawn (as the planner's thread gave it: bounded)
+  var fileAsked = null; // the name of the file whose plan is awaited
   var firstRenderDone = false;
 
   var platform = (navigator.userAgentData && navigator.userAgentData.platform) || navigator.platform || '';
@@ -72,78 +69,45 @@
     }
   }
 
-  function currentFields() {
-    var fields = [];
-    for (var i = 0; i < GROUPS; i++) fields.push(fieldEls[i].value);
-    return fields;
+  // A name on its own, isolated so a right-to-left mark in it never reorders what follows; a
+  // long one comes cut from the planner's thread, its length beside it.
+  function fillName(el, shown) {
+    var key = shown.name + '\n' + shown.length;
+    if (el.dataset.name === key) return;
+    el.dataset.name = key;
+    el.textContent = '';
+    if (shown.name === '') return;
+    el.appendChild(element('bdi', shown.name));
+    if (shown.length) {
+      var length = element('span', T.nameLength(formatNumber(shown.length)));
+      length.className = 'name-length';
+      el.appendChild(length);
+    }
   }
+
+  function nameRow(row) {
+    var li = element('li');
+    fillName(li, row);
+    li.appendChild(doc.createTextNode(row.text));
+    return li;
+  }
+
+  function currentFields() { return fields.values(); }
+
+  function today() { return window.TodayView.now(); }
 
   // ---- storage --------------------------------------------------------------------------------
 
-  function storage() {
-    // Reading window.localStorage itself throws SecurityError where storage is blocked.
-    var s = window.localStorage;
-    if (!s) throw new Error('no storage');
-    return s;
-  }
+  var store = new window.RosterStore(function (status) {
+    setText(storageStatusEl, status === 'full' ? T.storageFull : status === 'off' ? T.storageOff : '');
+  });
 
-  function storageFailed(error) {
-    var full = error && (error.name === 'QuotaExceededError' || error.name === 'NS_ERROR_DOM_QUOTA_REACHED' || error.code === 22);
-    setText(storageStatusEl, full ? T.storageFull : T.storageOff);
-  }
-
-  function restoreFields() {
-    var raw;
-    try {
-      raw = storage().getItem(STORAGE_KEY);
-    } catch (e) {
-      storageFailed(e);
-      return;
-    }
-    if (!raw) return;
-    var saved;
-    try { saved = JSON.parse(raw); } catch (e) { return; }
-    if (!saved || !Array.isArray(saved.fields)) return;
-    for (var i = 0; i < GROUPS; i++) {
-      var value = saved.fields[i];
-      fieldEls[i].value = typeof value === 'string' ? value : '';
-    }
-  }
-
-  function saveFields(fields) {
-    try {
-      storage().setItem(STORAGE_KEY, JSON.stringify({ fields: fields }));
-      setText(storageStatusEl, '');
-    } catch (e) {
-      storageFailed(e);
-    }
-  }
-
-  function forgetFields() {
-    try {
-      storage().removeItem(STORAGE_KEY);
-    } catch (e) {
-      storageFailed(e);
-    }
-  }
-
-  // ---- failures of the module -----------------------------------------------------------------
+  // ---- failures of the planner's thread ---------------------------------------------------------
 
   function showCoreFailure(message) {
-    coreBroken = true;
     setText(coreErrorEl, message);
     setHidden(coreErrorEl, false);
     doc.documentElement.dataset.coreFailed = '1';
-  }
-
-  function callCore(fn) {
-    if (!core || coreBroken) return null;
-    try {
-      return fn();
-    } catch (e) {
-      showCoreFailure(T.coreCallFailed);
-      return null;
-    }
   }
 
   // ---- rendering ------------------------------------------------------------------------------
@@ -227,6 +191,20 @@
     periodTotalEl.colSpan = columns;
   }
 
+  // The group labels and the day chooser, from the core's tables.
+  function buildLabels(tables) {
+    var labels = doc.querySelectorAll('.groups label');
+    for (var g = 0; g < labels.length; g++) setText(labels[g], tables.groups[g]);
+    if (daySelectEl.options.length) return;
+    var fragment = doc.createDocumentFragment();
+    tables.days.forEach(function (entry) {
+      var option = element('option', entry.label);
+      option.value = String(entry.day);
+      fragment.appendChild(option);
+    });
+    daySelectEl.appendChild(fragment);
+  }
+
   function dayEntry(r, day) {
     for (var i = 0; i < r.days.length; i++) if (r.days[i].day === day) return r.days[i];
     return null;
@@ -236,37 +214,17 @@
     var entry = dayEntry(r, Number(daySelectEl.value)) || r.days[0];
     if (!entry) return;
     setText(dayTableEl.caption, entry.heading);
-    for (var k = 0; k < dayRows.slots.length; k++) setText(dayRows.slots[k], entry.slots[k]);
+    for (var k = 0; k < dayRows.slots.length; k++) fillName(dayRows.slots[k], entry.slots[k]);
     setText(dayRows.score, formatNumber(entry.score));
     setText(dayRows.total, formatNumber(entry.total));
   }
 
-  var todayView = { pre: null, p: null };
+  var todayView = new window.TodayView(todayEl, T, fillName, function () { update(); });
 
   function renderToday(r) {
-    var now = new Date();
-    var year = now.getFullYear(), month = now.getMonth() + 1, day = now.getDate();
-    var wait = core.days_until_period(year, month, day);
-    var entry = wait === 0 ? dayEntry(r, day) : null;
-    if (entry) {
-      if (!todayView.pre) {
-        todayEl.textContent = '';
-        todayView.p = null;
-        todayView.pre = element('pre');
-        todayView.pre.className = 'block';
-        todayEl.appendChild(todayView.pre);
-      }
-      setText(todayView.pre, entry.text);
-    } else {
-      if (!todayView.p) {
-        todayEl.textContent = '';
-        todayView.pre = null;
-        todayView.p = element('p');
-        todayEl.appendChild(todayView.p);
-      }
-      setText(todayView.p, T.daysUntil(wait));
-    }
-    return wait === 0 ? day : 0;
+    var entry = r.wait === 0 ? dayEntry(r, todayView.date.day) : null;
+    setHidden(byId('copy-today'), !entry);
+    return todayView.render(r, entry, formatNumber);
   }
 
   function renderPeriod(r) {
@@ -277,19 +235,33 @@
     }
     for (var k = 0; k < periodRows.cells.length; k++) {
       var row = periodRows.cells[k];
-      for (c = 0; c < row.length; c++) setText(row[c], table.cells[k][c]);
+      for (c = 0; c < row.length; c++) fillName(row[c], table.cells[k][c]);
     }
     setText(periodTotalEl, formatNumber(table.total));
   }
 
+  var byCharacterList = new window.LongList(byId('by-character'), byId('by-character-more'), nameRow,
+    function (from) { planner.rows('characters', from); });
+  // The unused entries run on in one line, after its words, joined by the core's separator.
+  var unusedSeparator = '';
+  var unusedList = new window.LongList(byId('advice-unused-list'), byId('advice-unused-more'), function (row, index) {
+    var span = element('span', index > 0 ? unusedSeparator : '');
+    var name = element('span');
+    fillName(name, row);
+    span.appendChild(name);
+    span.appendChild(doc.createTextNode(row.text));
+    return span;
+  }, function (from) { planner.rows('unused', from); });
+
   function renderLists(r) {
-    var lines = r.by_character_lines;
-    syncLines(byCharacterEl, 'li', lines, 0, lines.length - 1);
-    setText(byCharacterSummaryEl, lines.length ? lines[lines.length - 1] : '');
-    var advice = r.advice_lines;
-    setText(adviceTotalEl, advice.length ? advice[0] : '');
-    syncLines(adviceGainsEl, 'li', advice, 1, advice.length - 1);
-    setText(adviceUnusedEl, advice.length > 1 ? advice[advice.length - 1] : '');
+    byCharacterList.reset(r.by_character.rows, r.by_character.count);
+    setText(byCharacterSummaryEl, r.by_character.summary);
+    var advice = r.advice;
+    setText(adviceTotalEl, advice.total_text);
+    syncLines(adviceGainsEl, 'li', advice.gains, 0, advice.gains.length);
+    setText(adviceUnusedWordsEl, advice.unused_text);
+    unusedSeparator = advice.unused_separator;
+    unusedList.reset(advice.unused, advice.unused_count);
   }
 
   function renderMessages(r) {
@@ -310,11 +282,9 @@
       renderDayTable(r);
       renderPeriod(r);
       renderLists(r);
-    } else {
-      if (r.error === '') {
-        setText(coreErrorEl, T.noPlan);
-        setHidden(coreErrorEl, false);
-      }
+    } else if (r.error === '') {
+      setText(coreErrorEl, T.noPlan);
+      setHidden(coreErrorEl, false);
     }
     performance.mark('plan-shown');
     if (!firstRenderDone) {
@@ -324,22 +294,82 @@
   }
 
   function update() {
-    if (!core || coreBroken) return;
-    var fields = currentFields();
-    var r = callCore(function () { return core.plan_fields(fields, windows); });
-    if (!r) return;
+    if (!planner) return;
+    setHidden(plannerStatusEl, true);
+    fileAsked = null;
+    planner.plan('fields', { fields: currentFields(), windows: windows, today: today() });
+  }
+
+  // ---- answers of the planner's thread -----------------------------------------------------------
+
+  function planned(r, kind) {
+    if (kind !== 'file') {
+      result = r;
+      render(r);
+      return;
+    }
+    var name = fileAsked;
+    fileAsked = null;
+    // A file with an error, or without a single name, replaces nothing: what was typed stays.
+    if (!r.planned || r.error !== '') {
+      showFileMessages([r.error].concat(r.notes, [T.fileNotPlanned(name)]));
+      return;
+    }
+    if (r.name_count === 0) {
+      showFileMessages(r.notes.concat([T.fileNoNames(name)]));
+      return;
+    }
+    // What the fields held can come back with one tap, until the next edit.
+    var before = fields.empty() ? null : currentFields();
+    // The module's own messages first, as the program prints them; then what the page did.
+    showFileMessages([r.error].concat(r.notes, [T.fileRead(name, r.name_count)]), before);
+    acceptLink();
+    fields.set(r.fields);
+    store.save(currentFields());
+    // The file's own result is shown (its report and CSV are the program's for that file);
+    // its messages are in the file status, the fields themselves hold only names read.
     result = r;
-    render(r);
+    render(r, true);
+  }
+
+  function startPlanner() {
+    planner = new window.MissionPlanner({
+      ready: function (version, tables) {
+        setText(versionEl, version);
+        buildLabels(tables);
+      },
+      plan: planned,
+      rows: function (list, from, rows) {
+        (list === 'unused' ? unusedList : byCharacterList).append(from, rows);
+      },
+      today: function () {},
+      failed: function (message, kind) {
+        var text = message || T.coreCallFailed;
+        if (kind === 'file') showFileMessages([text, T.fileNotPlanned(fileAsked)]);
+        else showCoreFailure(text);
+      },
+      fileUnread: function () { showFileMessages([T.fileReadFailed(fileAsked)]); },
+      died: function () {
+        // Beside the fields, which keep what was typed; a new thread is started already.
+        setText(plannerStatusEl, T.plannerDied);
+        setHidden(plannerStatusEl, false);
+        if (fileAsked !== null) showFileMessages([T.fileNotPlanned(fileAsked)]);
+        fileAsked = null;
+      },
+      startFailed: function () { showCoreFailure(T.coreFailed); }
+    });
   }
 
   // ---- roster entry ---------------------------------------------------------------------------
 
-  function onFieldInput() {
-    saveFields(currentFields());
+  // Every edit: the plan is asked for at once, the fields kept a moment later; an undo offered
+  // for a file is gone.
+  function onEdit() {
+    acceptLink();
+    dropUndo();
     update();
+    store.save(currentFields());
   }
-
-  for (var f = 0; f < GROUPS; f++) fieldEls[f].addEventListener('input', onFieldInput);
 
   function onDayChange() {
     if (result && result.planned && dayRows) {
@@ -350,7 +380,18 @@
   daySelectEl.addEventListener('change', onDayChange);
   daySelectEl.addEventListener('input', onDayChange);
 
-  function showFileMessages(lines) {
+  var undoFields = null;
+
+  function dropUndo() {
+    if (!undoFields) return;
+    undoFields = null;
+    var button = byId('file-undo');
+    if (button) button.parentNode.removeChild(button);
+  }
+
+  // The file's messages beside the file button, in view; with an undo when the file replaced names.
+  function showFileMessages(lines, replaced) {
+    dropUndo();
     // One message per line; textContent keeps names in messages as plain text.
     fileStatusEl.textContent = '';
     var fragment = doc.createDocumentFragment();
@@ -358,32 +399,36 @@
       if (lines[i] === '') continue;
       fragment.appendChild(element('span', lines[i]));
     }
+    if (replaced) {
+      undoFields = replaced;
+      var undo = element('button', T.undoFile);
+      undo.type = 'button';
+      undo.id = 'file-undo';
+      undo.className = 'secondary';
+      undo.addEventListener('click', function () {
+        var back = undoFields;
+        dropUndo();
+        if (!back) return;
+        fields.set(back);
+        fileStatusEl.textContent = '';
+        fileStatusEl.appendChild(element('span', T.fileUndone));
+        update();
+        store.save(currentFields());
+      });
+      fragment.appendChild(undo);
+    }
     fileStatusEl.appendChild(fragment);
+    // Once the fields and the plan have taken their new room.
+    requestAnimationFrame(function () {
+      if (fileStatusEl.scrollIntoView) fileStatusEl.scrollIntoView({ block: 'nearest' });
+    });
   }
 
+  // The file goes to the planner's thread as it is: read there, so its size never holds the page.
   function readFile(file) {
-    if (!core || coreBroken) return;
-    var name = file.name || '';
-    var reader = new FileReader();
-    reader.onerror = function () { showFileMessages([T.fileReadFailed(name)]); };
-    reader.onload = function () {
-      var bytes = new Uint8Array(reader.result);
-      var r = callCore(function () { return core.plan_file(bytes, windows); });
-      if (!r) return;
-      if (!r.planned) {
-        showFileMessages([r.error, T.fileNotPlanned(name)]);
-        return;
-      }
-      // The module's own messages first, as the program prints them; then what the page did.
-      showFileMessages([r.error].concat(r.notes, [T.fileRead(name, r.name_count)]));
-      for (var i = 0; i < GROUPS; i++) fieldEls[i].value = r.fields[i] || '';
-      saveFields(currentFields());
-      // The file's own result is shown (its report and CSV are the program's for that file);
-      // its messages are in the file status, the fields themselves hold only names read.
-      result = r;
-      render(r, true);
-    };
-    reader.readAsArrayBuffer(file);
+    if (!planner) return;
+    fileAsked = file.name || '';
+    planner.plan('file', { file: file, windows: windows, today: today() });
   }
 
   var fileInputEl = byId('roster-file');
@@ -419,11 +464,12 @@
   });
 
   byId('clear-roster').addEventListener('click', function () {
-    for (var i = 0; i < GROUPS; i++) fieldEls[i].value = '';
-    forgetFields();
+    fields.set(currentFields().map(function () { return ''; }));
+    store.forget();
+    dropUndo();
     fileStatusEl.textContent = '';
     update();
-    fieldEls[0].focus();
+    fields.focus();
   });
 
   // ---- files out, clipboard -------------------------------------------------------------------
@@ -444,22 +490,28 @@
     }
   }
 
-  function plannedResult() {
-    if (!result) update();
-    return result && result.planned ? result : null;
+  // A text of the plan drawn, made in the planner's thread only now that it is asked for.
+  function withText(what, extra, statusEl, use) {
+    if (!planner || !result || !result.planned) return;
+    planner.text(what, extra, function (value) {
+      if (value === null || value === undefined) {
+        if (statusEl) setText(statusEl, T.textFailed);
+        return;
+      }
+      use(value);
+    });
   }
 
   byId('save-roster').addEventListener('click', function () {
-    var r = plannedResult();
-    if (!r) return;
-    download(new TextEncoder().encode(r.roster_text), T.rosterFileName, 'text/plain;charset=utf-8', fileStatusEl);
+    withText('roster', null, fileStatusEl, function (text) {
+      download(new TextEncoder().encode(text), T.rosterFileName, 'text/plain;charset=utf-8', fileStatusEl);
+    });
   });
 
   byId('download-csv').addEventListener('click', function () {
-    var r = plannedResult();
-    if (!r) return;
-    // A copy, in case the module's array is a view on its memory.
-    download(new Uint8Array(r.csv), T.csvFileName, 'text/csv', copyStatusEl);
+    withText('csv', null, copyStatusEl, function (bytes) {
+      download(bytes, T.csvFileName, 'text/csv', copyStatusEl);
+    });
   });
 
   function copyByTextarea(text) {
@@ -478,26 +530,131 @@
     return ok;
   }
 
-  function copyDone(ok) {
+  function copyDone(ok, statusEl, done) {
     // Cleared first so the same message is announced again on a second copy.
-    copyStatusEl.textContent = '';
-    setTimeout(function () { setText(copyStatusEl, ok ? T.copied : T.copyFailed); }, 50);
+    statusEl.textContent = '';
+    setTimeout(function () { setText(statusEl, ok ? done || T.copied : T.copyFailed); }, 50);
   }
 
-  byId('copy-report').addEventListener('click', function () {
-    var r = plannedResult();
-    if (!r) return;
-    var text = r.report_text;
+  function copyText(text, statusEl, done) {
+    statusEl = statusEl || copyStatusEl;
     var clipboard = navigator.clipboard;
     if (clipboard && clipboard.writeText) {
       var attempt;
       try { attempt = clipboard.writeText(text); } catch (e) { attempt = null; }
       if (attempt && attempt.then) {
-        attempt.then(function () { copyDone(true); }, function () { copyDone(copyByTextarea(text)); });
+        attempt.then(function () { copyDone(true, statusEl, done); }, function () { copyDone(copyByTextarea(text), statusEl, done); });
         return;
       }
     }
-    copyDone(copyByTextarea(text));
+    copyDone(copyByTextarea(text), statusEl, done);
+  }
+
+  // Just today's block, for pasting into a chat.
+  byId('copy-today').addEventListener('click', function () {
+    withText('day', { day: todayView.date.day }, byId('copy-today-status'), function (text) {
+      copyText(text, byId('copy-today-status'));
+    });
+  });
+
+  byId('copy-report').addEventListener('click', function () {
+    withText('report', null, copyStatusEl, copyText);
+  });
+
+  // ---- sharing by link ---------------------------------------------------------------------------
+
+  var hosted = location.protocol === 'http:' || location.protocol === 'https:';
+  var shareStatusEl = byId('share-status');
+  var linkOfferEl = byId('link-offer');
+  var linkKept = null; // the kept fields while a link's roster is shown and not yet kept
+
+  function clearFragment() {
+    if (location.hash && history.replaceState) history.replaceState(null, '', location.href.replace(/#.*$/, ''));
+  }
+
+  function closeOffer() {
+    linkKept = null;
+    setHidden(linkOfferEl, true);
+    clearFragment();
+  }
+
+  // The link's roster is the player's once they edit it or say so.
+  function acceptLink() {
+    if (!linkKept) return;
+    closeOffer();
+    store.save(currentFields());
+  }
+
+  byId('link-accept').addEventListener('click', acceptLink);
+  byId('link-keep').addEventListener('click', function () {
+    var kept = linkKept;
+    closeOffer();
+    if (kept) {
+      fields.set(kept);
+      update();
+    }
+  });
+
+  function offerLink(message, question) {
+    setText(byId('link-offer-text'), message);
+    setHidden(byId('link-accept'), !question);
+    setText(byId('link-keep'), question ? '원래 목록 쓰기' : T.linkDismiss);
+    setHidden(linkOfferEl, false);
+  }
+
+  // A link's roster: shown at once; it replaces a kept roster only when the player says so.
+  function openLink() {
+    var incoming = window.RosterLink.fromFragment(location.hash, currentFields().length);
+    if (!incoming) return;
+    if (incoming.error) {
+      offerLink(incoming.error === 'too-long' ? T.linkTooLong : T.linkBroken, false);
+      return;
+    }
+    var kept = currentFields();
+    var same = kept.join('\n') === incoming.fields.join('\n');
+    fields.set(incoming.fields);
+    if (fields.empty() || same) { clearFragment(); return; }
+    if (kept.join('').trim() === '') {
+      clearFragment();
+      store.save(currentFields());
+      return;
+    }
+    linkKept = kept;
+    offerLink(T.linkOffer, true);
+  }
+
+  // A link opened in a tab already on the page.
+  window.addEventListener('hashchange', function () {
+    openLink();
+    update();
+  });
+
+  setText(byId('share-note'), hosted ? T.shareLinkNote : T.shareFileNote);
+  byId('share-roster').addEventListener('click', function () {
+    setText(shareStatusEl, '');
+    if (hosted) {
+      var link = window.RosterLink.linkFor(currentFields());
+      if (link.error) {
+        setText(shareStatusEl, link.error === 'too-long' ? T.linkTooLong : T.linkUnencodable);
+        return;
+      }
+      if (navigator.share) {
+        navigator.share({ title: doc.title, url: link.url }).catch(function () { /* closed by the player */ });
+        return;
+      }
+      copyText(link.url, shareStatusEl, T.linkCopied);
+      return;
+    }
+    // From a file the link would point at a file the friend lacks: the roster file goes instead.
+    withText('roster', null, shareStatusEl, function (text) {
+      var file = null;
+      try { file = new File([text], T.rosterFileName, { type: 'text/plain' }); } catch (e) { file = null; }
+      if (file && navigator.canShare && navigator.canShare({ files: [file] })) {
+        navigator.share({ files: [file] }).catch(function () { /* closed by the player */ });
+        return;
+      }
+      download(new TextEncoder().encode(text), T.rosterFileName, 'text/plain;charset=utf-8', shareStatusEl);
+    });
   });
 
   // ---- installed copy: service worker and its updates -----------------------------------------
@@ -549,41 +706,31 @@
 
   // ---- start ----------------------------------------------------------------------------------
 
-  restoreFields();
-  if (servedSite()) registerWorker();
-
-  if (typeof window.MissionPlannerCore !== 'function') {
-    showCoreFailure(T.coreMissing);
-    return;
+  // A copy opened from a file keeps the roster where every local file can read it: said where it is kept.
+  if (location.protocol === 'file:') {
+    setText(byId('file-copy-notice'), T.fileCopyStorage);
+    setHidden(byId('file-copy-notice'), false);
   }
-  // The wasm the page carries as a string of one character per byte (see build_page.mjs).
-  function wasmBytes() {
-    var text = window.MissionPlannerWasm;
-    if (typeof text !== 'string') return undefined;
-    var bytes = new Uint8Array(text.length);
-    for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-    window.MissionPlannerWasm = null;
-    return bytes;
+  var kept = store.restore();
+  if (kept) fields.set(kept);
+  openLink();
+  // A returning player sees today first, the names folded behind one button; a new one the fields.
+  var editButton = byId('edit-roster');
+  if (!fields.empty()) {
+    rosterSectionEl.parentNode.insertBefore(byId('today-section'), rosterSectionEl);
+    rosterSectionEl.classList.add('folded');
+    editButton.setAttribute('aria-expanded', 'false');
+    editButton.hidden = false;
   }
-  var started;
-  try {
-    started = window.MissionPlannerCore({
-      wasmBinary: wasmBytes(),
-      onAbort: function () { showCoreFailure(T.coreFailed); },
-      print: function () {},
-      printErr: function () {}
-    });
-  } catch (e) {
-    showCoreFailure(T.coreFailed);
-    return;
-  }
-  Promise.resolve(started).then(function (module) {
-    if (coreBroken) return;
-    core = module;
-    var version = callCore(function () { return core.version(); });
-    if (version !== null) setText(versionEl, String(version));
-    update();
-  }, function () {
-    showCoreFailure(T.coreFailed);
+  editButton.addEventListener('click', function () {
+    rosterSectionEl.classList.remove('folded');
+    editButton.hidden = true;
+    editButton.setAttribute('aria-expanded', 'true');
+    fields.focus();
   });
+  if (servedSite()) registerWorker();
+  startPlanner();
+  // What was kept is planned in the planner's thread like anything typed: a roster that cannot be
+  // planned never keeps the page from opening.
+  update();
 })();

@@ -145,20 +145,36 @@ function licenceHtml(licences) {
 }
 
 // Inline script text: "</script" would end the element early, "<!--" could start the double-escaped state.
+// Each inline script's hash goes into the page's policy, so only these scripts run.
+const scriptHashes = [];
 function scriptTag(code, what) {
   if (/<!--/.test(code)) fail(what + ' contains "<!--", which cannot be inlined safely');
-  return '<script>' + code.replace(/<\/(script)/gi, '<\\/$1') + '</script>';
+  const text = code.replace(/<\/(script)/gi, '<\\/$1');
+  scriptHashes.push("'sha256-" + crypto.createHash('sha256').update(text, 'utf8').digest('base64') + "'");
+  return '<script>' + text + '</script>';
 }
 
-// The module's wasm as a script of its own: a string of one character per byte, which gzip packs
-// into a fifth less than base64 would take, and which needs nothing to decode it. What the HTML
-// parser or a JS string would change (NUL, CR, LF, quote, backslash) and "<" are escaped.
-function wasmScript(wasmPath) {
+// The module's wasm as a string of one character per byte, which gzip packs into a fifth less than
+// base64 would take, and which needs nothing to decode it. What the HTML parser or a JS string would
+// change (NUL, CR, LF, quote, backslash) and "<" are escaped.
+function wasmSource(wasmPath) {
   const bytes = fs.readFileSync(wasmPath);
   const escapes = { 0x00: '\\x00', 0x0a: '\\n', 0x0d: '\\r', 0x22: '\\"', 0x3c: '\\x3c', 0x5c: '\\\\' };
   const parts = [];
   for (const b of bytes) parts.push(escapes[b] || String.fromCharCode(b));
-  return '<script>var MissionPlannerWasm="' + parts.join('') + '";</script>';
+  return 'var MissionPlannerWasm="' + parts.join('') + '";';
+}
+
+// The planner's thread: the wasm, the module and the thread's glue, one script.
+function plannerSource(wasmPath, moduleJs, workerJs) {
+  return wasmSource(wasmPath) + '\n' + moduleJs + '\n' + workerJs;
+}
+
+// The single file carries the thread's script in an element that does not run (its type is not a
+// script's): the page makes the thread from its text. The same escapes as for an inline script.
+function inertScript(code, id) {
+  if (/<!--/.test(code)) fail('the planner\'s script contains "<!--", which cannot be inlined safely');
+  return '<script type="text/plain" id="' + id + '">' + code.replace(/<\/(script)/gi, '<\\/$1') + '</script>';
 }
 
 function styleTag(css) {
@@ -191,11 +207,14 @@ async function moduleVersion(modulePath) {
   }
 }
 
-// The policy is what keeps the roster on the device: nothing may be fetched from anywhere. The module
-// runs no eval (it is linked without dynamic execution); its wasm is compiled from the page's own bytes.
-const CSP_SINGLE = "default-src 'none'; script-src 'unsafe-inline' 'wasm-unsafe-eval'; " +
+// The policy is what keeps the roster on the device: nothing may be fetched from anywhere, and only
+// the page's own scripts run (by their hashes). The module runs no eval (it is linked without dynamic
+// execution); its wasm is compiled from the page's own bytes. The planner's thread is made from the
+// page's own text (a blob: URL, all that a page opened from a file may start) or, hosted, is the
+// site's own planner.js.
+const cspSingle = (hashes) => "default-src 'none'; script-src " + hashes + " 'wasm-unsafe-eval'; worker-src blob:; " +
   "style-src 'unsafe-inline'; img-src data: blob:; connect-src 'none'; base-uri 'none'; form-action 'none'";
-const CSP_SITE = "default-src 'none'; script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval'; worker-src 'self'; " +
+const cspSite = (hashes) => "default-src 'none'; script-src " + hashes + " 'wasm-unsafe-eval'; worker-src 'self'; " +
   "style-src 'unsafe-inline'; img-src 'self' data: blob:; manifest-src 'self'; connect-src 'none'; " +
   "base-uri 'none'; form-action 'none'";
 
@@ -207,26 +226,31 @@ async function main() {
 
   const template = readText(path.join(here, 'index.html'));
   const css = readText(path.join(here, 'style.css'));
-  const texts = await minifyScript(path.join(here, 'page_texts.js'));
-  const app = await minifyScript(path.join(here, 'app.js'));
+  const scripts = [];
+  for (const name of ['page_texts.js', 'long_list.js', 'fields.js', 'storage.js', 'today.js', 'share.js', 'planner.js', 'app.js']) {
+    scripts.push([name, await minifyScript(path.join(here, name))]);
+  }
+  const workerJs = await minifyScript(path.join(here, 'planner_worker.js'));
   const moduleJs = readText(options.module);
   const wasmPath = options.module.replace(/\.js$/, '.wasm');
   if (!fs.existsSync(wasmPath)) fail('no wasm beside the module at ' + wasmPath);
   const licences = licenceHtml(mergeLicences(options));
+  const planner = plannerSource(wasmPath, moduleJs, workerJs);
 
   let body = template;
   body = replaceOnce(body, '<link rel="stylesheet" href="style.css">', styleTag(css));
-  body = replaceOnce(body, '<script src="page_texts.js"></script>', scriptTag(texts, 'page_texts.js'));
-  body = replaceOnce(body, '<script src="mission_planner_core.js"></script>', wasmScript(wasmPath) + scriptTag(moduleJs, 'the module'));
-  body = replaceOnce(body, '<script src="app.js"></script>', scriptTag(app, 'app.js'));
+  for (const [name, code] of scripts) body = replaceOnce(body, '<script src="' + name + '"></script>', scriptTag(code, name));
   body = replaceOnce(body, '<!--licence-texts-->', licences);
+  const hashes = scriptHashes.join(' ');
 
   const csp = (policy) => '<meta http-equiv="Content-Security-Policy" content="' + policy + '">';
-  let single = replaceOnce(body, '<!--csp-->', csp(CSP_SINGLE));
+  let single = replaceOnce(body, '<!--csp-->', csp(cspSingle(hashes)));
+  single = replaceOnce(single, '<!--planner-source-->', inertScript(planner, 'planner-source'));
   // An empty icon so the browser asks for no favicon.
   single = replaceOnce(single, '<!--head-links-->', '<link rel="icon" href="data:,">');
 
-  let site = replaceOnce(body, '<!--csp-->', csp(CSP_SITE));
+  let site = replaceOnce(body, '<!--csp-->', csp(cspSite(hashes)));
+  site = replaceOnce(site, '<!--planner-source-->', '');
   site = replaceOnce(site, '<!--head-links-->',
     '<link rel="manifest" href="manifest.webmanifest">' +
     '<link rel="icon" type="image/png" sizes="192x192" href="icons/icon_192.png">' +
@@ -244,6 +268,7 @@ async function main() {
 
   const hash = crypto.createHash('sha256');
   hash.update(site);
+  hash.update(planner);
   hash.update(manifest);
   for (const [, bytes] of icons) hash.update(bytes);
   // "mission_planner 1.1.0" → "1.1.0"
@@ -260,10 +285,11 @@ async function main() {
   fs.writeFileSync(path.join(siteDir, 'index.html'), site);
   fs.writeFileSync(path.join(siteDir, 'manifest.webmanifest'), manifest);
   fs.writeFileSync(path.join(siteDir, 'sw.js'), sw);
+  fs.writeFileSync(path.join(siteDir, 'planner.js'), planner);
   for (const [name, bytes] of icons) fs.writeFileSync(path.join(siteDir, 'icons', name), bytes);
 
   const gz = zlib.gzipSync(Buffer.from(single), { level: 9 }).length;
-  const moduleGz = zlib.gzipSync(Buffer.from(wasmScript(wasmPath) + moduleJs), { level: 9 }).length;
+  const moduleGz = zlib.gzipSync(Buffer.from(wasmSource(wasmPath) + moduleJs), { level: 9 }).length;
   const kb = (n) => (n / 1024).toFixed(1) + ' KB';
   console.log(singlePath);
   console.log(path.join(siteDir, 'index.html'));

@@ -2,7 +2,8 @@
 // content into the cache name, so every deploy installs a new worker and a new cache.
 var CACHE_PREFIX = 'mission-planner-';
 var CACHE_NAME = CACHE_PREFIX + '__CACHE_VERSION__';
-var PRECACHE = ['./', './index.html', './manifest.webmanifest', __ICON_LIST__];
+// planner.js is the planner's thread: the page cannot plan without it.
+var PRECACHE = ['./', './index.html', './planner.js', './manifest.webmanifest', __ICON_LIST__];
 
 self.addEventListener('install', function (event) {
   // No skipWaiting here: a new version waits until the page asks, so an open page is never swapped under the player.

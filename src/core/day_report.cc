@@ -2,9 +2,14 @@
 
 #include "core/tables.h"
 
+void print_day_heading(std::wostream& out, int day) {
+    out << month_label << day << L"일 (" << day - (first_day - 1) << L"일차)";
+}
+
 void print_day(std::wostream& out, int day, const day_plan& plan, std::int32_t total_score,
                const name_sink& printed) {
-    out << month_label << day << L"일 (" << day - (first_day - 1) << L"일차)" << std::endl;
+    print_day_heading(out, day);
+    out << std::endl;
     for (std::size_t i = 0; i < mission_count; ++i) {
         out << missions[i] << L"\t:" << plan.slots[i] << std::endl;
         if (printed) printed(plan.slots[i]);

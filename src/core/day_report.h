@@ -13,6 +13,9 @@
 // once): what the output then had to show. Empty: nobody asks.
 using name_sink = std::function<void(std::wstring_view)>;
 
+// A day block's first line, without its line break.
+void print_day_heading(std::wostream& out, int day);
+
 // Writes the block for day `day` of November; `total_score` already
 // includes this day. Numbers use the stream's locale, so a total of four
 // or more digits gets that locale's thousands separator. Tells `printed`

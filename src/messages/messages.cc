@@ -23,6 +23,7 @@ const std::wstring_view shortened_names_heading = L"줄여 쓴 이름:";
 const std::wstring_view no_missions_text = L"미션 없음";
 const std::wstring_view unused_entries_label = L"미션을 맡지 않는 캐릭터: ";
 const std::wstring_view people_counter = L"명";
+const std::wstring_view list_separator = L", ";
 const std::wstring_view none_text = L"없음";
 const std::wstring_view current_total_label = L"지금의 총점: ";
 const std::wstring_view extra_character_label = L" 캐릭터 하나 더: 총점 ";
@@ -117,11 +118,22 @@ std::wstring iconv_command(const roster_origin& origin) {
 
 // What a user does on their platform with input that is CP949: a file is
 // converted; a pipe's sender is asked for UTF-8 (iconv on the pipe would
-// only hide where the bytes come from).
+// only hide where the bytes come from); on the page, the file is saved
+// again and opened again.
 std::wstring cp949_advice(const platform_facts& platform, const roster_origin& origin) {
-    if (platform.os == platform_facts::family::windows)
-        return L"메모장에서 파일을 열고 '다른 이름으로 저장'에서 인코딩을 UTF-8로 골라 저장한 뒤 "
-               L"다시 실행해 주십시오.";
+    switch (platform.os) {
+        case platform_facts::family::windows:
+            return L"메모장에서 파일을 열고 '다른 이름으로 저장'에서 인코딩을 UTF-8로 골라 저장한 "
+                   L"뒤 다시 실행해 주십시오.";
+        case platform_facts::family::page:
+            return platform.windows_device
+                       ? L"메모장에서 파일을 열고 '다른 이름으로 저장'에서 인코딩을 UTF-8로 골라 "
+                         L"저장한 뒤 그 파일을 이 페이지에서 다시 열어 주십시오."
+                       : L"파일을 만든 앱에서 UTF-8로 저장한 뒤 그 파일을 이 페이지에서 다시 열어 "
+                         L"주십시오.";
+        case platform_facts::family::posix:
+            break;
+    }
     if (origin.from == roster_origin::kind::pipe)
         return L"입력을 보내는 프로그램이 UTF-8로 내보내게 한 뒤 다시 실행해 주십시오.";
     return L"UTF-8로 바꾼 뒤 다시 실행해 주십시오: " + iconv_command(origin);
@@ -129,9 +141,19 @@ std::wstring cp949_advice(const platform_facts& platform, const roster_origin& o
 
 // What a user does on their platform with input that mixes the two.
 std::wstring_view mixed_advice(const platform_facts& platform, const roster_origin& origin) {
-    if (platform.os == platform_facts::family::windows)
-        return L"메모장에서 그 줄부터 다시 입력해 UTF-8로 저장하거나, 파일 전체를 한 가지 "
-               L"인코딩으로 저장한 뒤 다시 실행해 주십시오.";
+    switch (platform.os) {
+        case platform_facts::family::windows:
+            return L"메모장에서 그 줄부터 다시 입력해 UTF-8로 저장하거나, 파일 전체를 한 가지 "
+                   L"인코딩으로 저장한 뒤 다시 실행해 주십시오.";
+        case platform_facts::family::page:
+            return platform.windows_device
+                       ? L"메모장에서 그 줄부터 다시 입력해 UTF-8로 저장하거나, 파일 전체를 한 "
+                         L"가지 인코딩으로 저장한 뒤 그 파일을 이 페이지에서 다시 열어 주십시오."
+                       : L"파일을 만든 앱에서 그 줄부터 다시 입력해 UTF-8로 저장한 뒤 그 파일을 이 "
+                         L"페이지에서 다시 열어 주십시오.";
+        case platform_facts::family::posix:
+            break;
+    }
     if (origin.from == roster_origin::kind::pipe)
         return L"입력을 보내는 프로그램이 한 가지 인코딩(UTF-8)으로만 내보내게 한 뒤 다시 실행해 "
                L"주십시오.";
@@ -205,9 +227,13 @@ struct wording {
 
     std::wstring operator()(const input_error& e) const {
         const input_status& input = e.status;
-        const std::wstring where = L"입력의 " + std::to_wstring(input.line) + L"번째 줄";
+        const bool page = platform.os == platform_facts::family::page;
+        // The page reads only files, and shows the plan below its messages.
+        const std::wstring where =
+            (page ? L"파일의 " : L"입력의 ") + std::to_wstring(input.line) + L"번째 줄";
         const std::wstring_view kept =
-            L" 위의 계획은 그 앞까지 온전히 입력한 이름으로만 세운 것입니다.";
+            page ? L" 계획은 그 앞까지 온전히 읽은 이름으로만 세운 것입니다."
+                 : L" 위의 계획은 그 앞까지 온전히 입력한 이름으로만 세운 것입니다.";
         if (input.reason == input_status::stop::unreadable)
             return L"오류: " + where + L"을 읽는 중에 오류가 나서 거기서 입력을 멈췄습니다." +
                    std::wstring(kept);
@@ -216,7 +242,7 @@ struct wording {
                             std::wstring(kept);
         if (input.cut_short) {
             text += L" 입력이 글자 가운데에서 끝났습니다. 파일이 잘리지 않았는지 확인해 주십시오.";
-        } else if (e.typed) {
+        } else if (e.typed && !page) {
             text +=
                 L" 터미널의 문자 인코딩이 UTF-8이 아닌 것 같습니다. 터미널을 UTF-8로 설정한 뒤 "
                 L"다시 실행해 주십시오.";
@@ -229,9 +255,12 @@ struct wording {
         } else if (input.encoding == text_encoding::cp949) {
             // Read as CP949 by its start, the input may well be UTF-8 from
             // here: no advice to save it as UTF-8.
-            text +=
-                L" 앞부분이 CP949(EUC-KR)로 보여서 CP949로 읽었지만 이 줄은 CP949가 아닙니다. "
-                L"입력 전체를 한 가지 인코딩(UTF-8)으로 맞춘 뒤 다시 실행해 주십시오.";
+            text += L" 앞부분이 CP949(EUC-KR)로 보여서 CP949로 읽었지만 이 줄은 CP949가 아닙니다. ";
+            text += page ? L"파일 전체를 한 가지 인코딩(UTF-8)으로 맞춘 뒤 이 페이지에서 다시 열어 "
+                           L"주십시오."
+                         : L"입력 전체를 한 가지 인코딩(UTF-8)으로 맞춘 뒤 다시 실행해 주십시오.";
+        } else if (page) {
+            text += L" 파일을 UTF-8로 저장한 뒤 이 페이지에서 다시 열어 주십시오.";
         } else {
             text += L" 입력을 UTF-8로 저장한 뒤 다시 실행해 주십시오.";
         }
@@ -314,6 +343,25 @@ std::wstring_view resource_message(resource_error::problem what) {
     return L"오류: 예기치 못한 문제로 실행을 끝냅니다.";
 }
 
+std::wstring_view resource_message(resource_error::problem what, const platform_facts& platform) {
+    if (platform.os != platform_facts::family::page) return resource_message(what);
+    switch (what) {
+        case resource_error::problem::out_of_memory_at_start:
+        case resource_error::problem::out_of_memory:
+            return L"오류: 메모리가 부족해서 계획을 세우지 못했습니다. 입력한 이름의 수를 줄여 "
+                   L"주십시오.";
+        case resource_error::problem::too_many_names:
+            return L"오류: 입력한 이름이 너무 많아서 계획을 세우지 못했습니다. 입력한 이름의 수를 "
+                   L"줄여 주십시오.";
+        case resource_error::problem::name_too_long:
+            return L"오류: 이름 하나가 너무 길어서 계획을 세우지 못했습니다. 이름은 빈칸이나 줄 "
+                   L"바꿈으로 나눕니다. 이름 목록이 맞는지 확인해 주십시오.";
+        case resource_error::problem::unexpected:
+            break;
+    }
+    return L"오류: 예기치 못한 문제로 계획을 세우지 못했습니다. 페이지를 새로 고쳐 주십시오.";
+}
+
 std::wstring message(const failure& f, const platform_facts& platform) {
     return std::visit(wording{platform}, f);
 }
@@ -327,20 +375,25 @@ std::wstring ctrl_z_note() {
            L"그 뒤의 이름도 쓰려면 파일에서 Ctrl-Z를 지워 주십시오.";
 }
 
-std::wstring first_reading_kept_note() {
-    return L"참고: 입력의 인코딩을 뒤쪽 줄에서 다르게 판단했지만, 이미 읽은 이름은 처음 "
-           L"읽은 대로 두었습니다(다시 읽으면 이름을 나누는 빈칸이 달라지거나, 이름 하나가 "
-           L"너무 깁니다). 이름이 "
-           L"틀렸다면 이름 사이를 보통 빈칸(스페이스, 탭, 줄바꿈)으로 나누어 다시 실행해 "
-           L"주십시오.";
+std::wstring first_reading_kept_note(const platform_facts& platform) {
+    std::wstring text =
+        L"참고: 입력의 인코딩을 뒤쪽 줄에서 다르게 판단했지만, 이미 읽은 이름은 처음 "
+        L"읽은 대로 두었습니다(다시 읽으면 이름을 나누는 빈칸이 달라지거나, 이름 하나가 "
+        L"너무 깁니다). 이름이 틀렸다면 이름 사이를 보통 빈칸(스페이스, 탭, 줄바꿈)으로 나누어 ";
+    text += platform.os == platform_facts::family::page ? L"주십시오." : L"다시 실행해 주십시오.";
+    return text;
 }
 
 std::wstring read_as_cp949_note(const platform_facts& platform, const roster_origin& origin) {
     std::wstring text =
         L"참고: 이 입력은 UTF-8이 아니라 CP949(EUC-KR)로 보여서 CP949로 읽었습니다. ";
-    if (platform.os == platform_facts::family::windows) {
+    const bool notepad = platform.os == platform_facts::family::windows ||
+                         (platform.os == platform_facts::family::page && platform.windows_device);
+    if (notepad) {
         text +=
             L"UTF-8로 저장하려면 메모장에서 '다른 이름으로 저장'의 인코딩을 UTF-8로 고르십시오.";
+    } else if (platform.os == platform_facts::family::page) {
+        text += L"UTF-8로 저장하려면 파일을 만든 앱에서 인코딩을 UTF-8로 골라 저장하십시오.";
     } else if (origin.from == roster_origin::kind::pipe) {
         text += L"입력을 보내는 프로그램이 UTF-8로 내보내게 하면 이 참고는 나오지 않습니다.";
     } else {
@@ -357,4 +410,43 @@ std::wstring names_not_shown_note(const std::set<std::wstring_view>& names,
     return L"참고: 출력의 인코딩(CP949)에 없는 글자가 있어서 다음 이름에서는 그 글자를 '?'로 "
            L"바꿔 썼습니다: " +
            list + L". 그대로 보려면 'chcp 65001'로 콘솔을 UTF-8로 바꾼 뒤 다시 실행해 주십시오.";
+}
+
+std::wstring period_day_label(int day) {
+    return std::wstring(month_label) + L' ' + std::to_wstring(day) + std::wstring(day_suffix);
+}
+
+std::wstring period_label() {
+    return period_day_label(first_day) + L'~' + std::to_wstring(last_day) +
+           std::wstring(day_suffix);
+}
+
+std::wstring days_until_period_text(int days) {
+    return L"오늘은 미션 기간(" + period_label() + L")이 아닙니다. 다음 " +
+           period_day_label(first_day) + L"까지 " + std::to_wstring(days) + L"일 남았습니다.";
+}
+
+std::wstring lone_surrogate_message(std::size_t group, char32_t unit) {
+    std::wstring code;
+    append_code_point(code, unit);
+    return L"오류: " + std::wstring(job_groups[group]) +
+           L" 칸에 글자가 아닌 것(짝이 없는 UTF-16 서로게이트 " + code +
+           L")이 있어서 계획을 세우지 않았습니다. 그 칸에서 깨진 글자를 지우고 이름을 다시 입력해 "
+           L"주십시오.";
+}
+
+std::wstring_view argument_message(module_argument what) {
+    switch (what) {
+        case module_argument::fields:
+            return L"오류: 이름 칸은 직업군마다 하나씩, 문자열 여섯 개의 배열로 주어야 합니다.";
+        case module_argument::bytes:
+            return L"오류: 이름 목록 파일은 그 바이트를 담은 Uint8Array로 주어야 합니다.";
+        case module_argument::windows_flag:
+            return L"오류: 기기가 Windows인지는 true나 false로 주어야 합니다.";
+        case module_argument::date:
+            break;
+    }
+    return L"오류: 달력에 없는 날짜입니다. 연, 월, 일을 int 범위 안의 정수로 주고, 월은 1~12, 일은 "
+           L"그 "
+           L"달의 날 안에서 주십시오.";
 }

@@ -1,6 +1,7 @@
 // Every text the program says to the user, in one place.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <set>
 #include <string>
@@ -8,10 +9,14 @@
 
 #include "messages/outcome.h"
 
-// What the words of a message depend on, as the console tells it.
+// What the words of a message depend on, as the console (or the web page)
+// tells it. On the page the words speak of the page: a file is opened
+// again, nothing is run again, no shell command is shown.
 struct platform_facts {
-    enum class family { posix, windows };
+    enum class family { posix, windows, page };
     family os = family::posix;
+    // On the page: whether the device runs Windows (it has Notepad).
+    bool windows_device = false;
 };
 
 // Roster entry's first line; each group's prompt is its label and ": ".
@@ -31,6 +36,7 @@ extern const std::wstring_view shortened_names_heading;
 extern const std::wstring_view no_missions_text;
 extern const std::wstring_view unused_entries_label;  // before a count or a list of entries
 extern const std::wstring_view people_counter;        // after a count of characters
+extern const std::wstring_view list_separator;        // between the entries of a list
 extern const std::wstring_view none_text;
 extern const std::wstring_view current_total_label;
 extern const std::wstring_view extra_character_label;  // after a job group, before its total
@@ -44,8 +50,9 @@ extern const std::wstring_view csv_total_header;
 std::wstring message(const failure& f, const platform_facts& platform);
 
 // The message for a run that could not go on, written where nothing can be
-// allocated: a static text.
+// allocated: a static text. The page's words where `platform` is the page.
 std::wstring_view resource_message(resource_error::problem what);
+std::wstring_view resource_message(resource_error::problem what, const platform_facts& platform);
 
 // Input was left after the sixth group's 0.
 std::wstring unused_input_note();
@@ -59,10 +66,25 @@ std::wstring ctrl_z_note();
 std::wstring read_as_cp949_note(const platform_facts& platform, const roster_origin& origin);
 // The encoding's decision changed after names were read, and reading them
 // again would split them at other blanks: they stand as first read.
-std::wstring first_reading_kept_note();
+std::wstring first_reading_kept_note(const platform_facts& platform);
 
 // Some printed names have characters the output's encoding lacks and were
 // written with '?': each of `names` is listed with those characters (for
 // which `can_show` is false) as <U+XXXX>.
 std::wstring names_not_shown_note(const std::set<std::wstring_view>& names,
                                   const std::function<bool(std::wstring_view)>& can_show);
+
+// The web page's words about the period: a day as its day chooser names it
+// (11월 7일), the period (11월 7일~20일), and how far off it is outside it.
+std::wstring period_day_label(int day);
+std::wstring period_label();
+std::wstring days_until_period_text(int days);
+
+// A field of the page holds a lone UTF-16 surrogate `unit` (not text):
+// nothing is planned, and the message names the field's group.
+std::wstring lone_surrogate_message(std::size_t group, char32_t unit);
+
+// What a caller of the page's module gave wrongly: a static text each.
+// `date`: not three whole numbers of int, or a date no calendar has.
+enum class module_argument { fields, bytes, windows_flag, date };
+std::wstring_view argument_message(module_argument what);

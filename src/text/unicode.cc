@@ -60,3 +60,24 @@ std::wstring wide_from_u32(std::u32string_view code_points) {
 std::wstring wide_from_utf8(std::string_view bytes) { return wide_from_u32(u32_from_utf8(bytes)); }
 
 std::string utf8_from_wide(std::wstring_view text) { return utf8_from_u32(u32_from_wide(text)); }
+
+std::size_t wide_from_utf16(std::u16string_view units, std::wstring& out) {
+    out.clear();
+    out.reserve(units.size());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char32_t c = units[i];
+        if (is_high_surrogate(c) && i + 1 < units.size() && is_low_surrogate(units[i + 1])) {
+            c = join_surrogates(c, units[++i]);
+        } else if (!is_scalar_value(c)) {
+            out.clear();
+            return i;
+        }
+        if (wide_is_utf16 && needs_pair(c)) {
+            out += static_cast<wchar_t>(high_surrogate_of(c));
+            out += static_cast<wchar_t>(low_surrogate_of(c));
+        } else {
+            out += static_cast<wchar_t>(c);
+        }
+    }
+    return std::u16string_view::npos;
+}

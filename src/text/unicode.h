@@ -54,3 +54,8 @@ std::u32string u32_from_wide(std::wstring_view text);
 std::wstring wide_from_u32(std::u32string_view code_points);
 std::wstring wide_from_utf8(std::string_view bytes);
 std::string utf8_from_wide(std::wstring_view text);
+
+// UTF-16 units as they come (a JavaScript string's) to a wide string, where
+// a lone surrogate is refused rather than replaced: npos when every unit
+// made text (in `out`), else the position of the first lone one.
+std::size_t wide_from_utf16(std::u16string_view units, std::wstring& out);

@@ -52,34 +52,53 @@ std::wstring group_suffix(std::size_t group) {
     return L" (" + std::wstring(job_groups[group]) + L")";
 }
 
-void print_by_character(std::wostream& out, const roster& names, const period_plan& period,
-                        const name_sink& printed) {
+std::int64_t for_each_character_line(
+    const roster& names, const period_plan& period,
+    const std::function<void(std::size_t group, std::wstring_view name, const std::wstring& rest)>&
+        each) {
     const entry_slots slots(names, period);
     std::int64_t without = 0;
-    out << L'\n';  // a row of its own, after what the prompts left
     // What follows each name, made in one string: a million entries cost a
-    // million lines, not seven insertions each.
+    // million lines, not seven insertions each. Most of a long roster takes
+    // none: their words are made once a group.
     std::wstring rest;
     for (std::size_t g = 0; g < job_group_count; ++g) {
+        const std::wstring before = group_suffix(g) + L": ";
+        const std::wstring none = before + std::wstring(no_missions_text);
         for (std::size_t i = 0; i < names[g].size(); ++i) {
-            rest.assign(group_suffix(g)).append(L": ");
-            const std::vector<mission_days> missions = slots.of(g, i);
-            if (missions.empty()) {
-                rest += no_missions_text;
+            if (!slots.takes_any(g, i)) {
                 ++without;
+                each(g, names[g][i], none);
+                continue;
             }
+            rest.assign(before);
+            const std::vector<mission_days> missions = slots.of(g, i);
             for (std::size_t m = 0; m < missions.size(); ++m) {
                 if (m > 0) rest += L", ";
                 rest.append(mission_name(missions[m].mission))
                     .append(L" ")
                     .append(days_text(missions[m].days));
             }
-            rest += L'\n';
-            out << names[g][i] << rest;
-            if (printed) printed(names[g][i]);
+            each(g, names[g][i], rest);
         }
     }
-    out << unused_entries_label << without << people_counter << std::endl;
+    return without;
+}
+
+void print_without_missions_count(std::wostream& out, std::int64_t without) {
+    out << unused_entries_label << without << people_counter;
+}
+
+void print_by_character(std::wostream& out, const roster& names, const period_plan& period,
+                        const name_sink& printed) {
+    out << L'\n';  // a row of its own, after what the prompts left
+    const std::int64_t without = for_each_character_line(
+        names, period, [&](std::size_t, std::wstring_view name, const std::wstring& rest) {
+            out << name << rest << L'\n';
+            if (printed) printed(name);
+        });
+    print_without_missions_count(out, without);
+    out << std::endl;
 }
 
 void for_each_entry_without_missions(

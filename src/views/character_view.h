@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -42,6 +43,19 @@ private:
     const roster& names_;
     std::vector<taken> taken_;  // by entry, then day
 };
+
+// Calls `each` for every entry in roster order with its group, its name and
+// the words its line has after the name (" (group): " and its missions with
+// their days, or that it takes none), without the line break; returns how
+// many entries take none.
+std::int64_t for_each_character_line(
+    const roster& names, const period_plan& period,
+    const std::function<void(std::size_t group, std::wstring_view name, const std::wstring& rest)>&
+        each);
+
+// The closing line's words for `without` entries that take no mission (the
+// count in the stream's locale), without the line break.
+void print_without_missions_count(std::wostream& out, std::int64_t without);
 
 // A line break, then one line per entry in roster order ("name (group): missions with their
 // days", or that it takes none), then the count of entries that take none. Tells `printed` each

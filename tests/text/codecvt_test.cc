@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "text/cp949_codecvt.h"
+#include "text/unicode.h"
 #include "text/utf16_codecvt.h"
 #include "text/utf8_codecvt.h"
 
@@ -309,3 +310,26 @@ TEST(utf16_codecvt, leaves_cut_off_units_and_pairs_and_rejects_lone_surrogates) 
 }
 
 }  // namespace
+
+// A JavaScript string's units: pairs joined, a lone surrogate refused where
+// it stands, never joined with what follows it or made another character.
+TEST(wide_from_utf16, joins_pairs_and_refuses_a_lone_surrogate) {
+    struct {
+        std::u16string units;
+        std::size_t lone;
+        std::wstring text;
+    } const cases[] = {
+        {u"a\U0001F600b", std::u16string::npos, L"a\U0001F600b"},
+        {u"", std::u16string::npos, L""},
+        {u"\uFFFF", std::u16string::npos, L"\uFFFF"},
+        {std::u16string{u'a', 0xD800, u' ', u'b'}, 1, L""},  // not joined with the blank
+        {std::u16string{0xDC00, u'x'}, 0, L""},
+        {std::u16string{u'x', 0xDBFF}, 1, L""},    // at the end
+        {std::u16string{0xDFFF, 0xD800}, 0, L""},  // the wrong order is no pair
+    };
+    for (const auto& c : cases) {
+        std::wstring out = L"kept?";
+        EXPECT_EQ(wide_from_utf16(c.units, out), c.lone);
+        EXPECT_EQ(out, c.text);
+    }
+}

@@ -41,6 +41,23 @@ test('choosing a day shows that day\'s block', async () => {
   }
 });
 
+// Within the period the day chooser starts on today, and its table and caption are today's.
+for (const day of [7, 9, 20]) {
+  test(`the day chooser on November ${day} holds that day`, async () => {
+    const { context, page } = await pageAt(2026, 11, day);
+    try {
+      const shown = (await pageViews(page)).day;
+      const block = nativeDay(day, shared.rosterPath);
+      assert.equal(shown.selected, String(day), 'the chooser\'s value');
+      assert.equal(await page.$eval('#day-select', (el) => el.selectedOptions[0].textContent), `11월 ${day}일`);
+      assert.equal(shown.caption, block.heading, 'the table\'s caption');
+      assert.deepEqual(shown.slots, block.slots, 'the table\'s missions and characters');
+    } finally {
+      await context.close();
+    }
+  });
+}
+
 // The text of #today holds each part of the block, in order.
 function assertInOrder(text, parts, label) {
   let from = 0;

@@ -221,8 +221,14 @@ export async function waitForPlan(page) {
   await settle(page);
 }
 
+// A returning player's page has the names folded behind 이름 고치기: opened for editing.
+export async function editRoster(page) {
+  if (await page.isVisible('#edit-roster')) await page.click('#edit-roster');
+}
+
 // Fills the six fields; big ones with fill, the others typed with insertText.
 export async function enterFields(page, fields, { typed = false } = {}) {
+  await editRoster(page);
   for (let g = 0; g < 6; g += 1) {
     const selector = `#group-${g}`;
     if (typed) {
@@ -246,6 +252,31 @@ export function fieldValues(page) {
 }
 
 export const namesOf = (text) => text.split(/\s+/).filter((token) => token !== '');
+
+// A name as the views show it: whole up to 20 characters, else its first 19, "…" and its length.
+export const nameShownLength = 20;
+export function shownName(name) {
+  const chars = [...name];
+  if (chars.length <= nameShownLength) return name;
+  return `${chars.slice(0, nameShownLength - 1).join('')}… (${chars.length.toLocaleString('ko-KR')}자)`;
+}
+
+// A by-character line with its name as the page shows it.
+const shownLine = (line) => {
+  const at = line.indexOf(' (');
+  return shownName(line.slice(0, at)) + line.slice(at);
+};
+
+// Taps every "나머지 N명 보기" until the long lists are drawn whole.
+export async function showAllRows(page) {
+  for (;;) {
+    const more = await page.$('#by-character-more:not([hidden]), #advice-unused-more:not([hidden])');
+    if (!more) break;
+    const before = await page.$$eval('#by-character li, #advice-unused-list > span', (l) => l.length);
+    await more.click();
+    await page.waitForFunction((n) => document.querySelectorAll('#by-character li, #advice-unused-list > span').length > n, before);
+  }
+}
 
 // The views as the page shows them.
 export function pageViews(page) {
@@ -308,18 +339,19 @@ export async function copiedReport(page) {
 export async function assertSameAsNative(page, rosterPath, day) {
   await page.selectOption('#day-select', String(day));
   await settle(page);
+  await showAllRows(page);
   const views = await pageViews(page);
 
   const table = nativeTable(rosterPath);
   assert.deepEqual(views.period.headings, table.headings, 'period table headings');
   assert.deepEqual(views.period.missionRows.map((r) => r.th), table.missions, 'period table missions');
-  assert.deepEqual(views.period.missionRows.map((r) => r.tds), table.cells, 'period table cells');
+  assert.deepEqual(views.period.missionRows.map((r) => r.tds), table.cells.map((row) => row.map(shownName)), 'period table cells');
   assert.ok(views.period.scoreRow, 'a score row under the missions');
   assert.deepEqual(views.period.scoreRow.tds, table.scores, 'period table scores');
   assert.ok(sameNumber(views.period.total, table.total), `period total ${views.period.total} vs ${table.total}`);
 
   const byCharacter = nativeLines(['--by-character'], rosterPath);
-  assert.deepEqual(views.byCharacter, byCharacter.slice(0, -1), '#by-character lines');
+  assert.deepEqual(views.byCharacter, byCharacter.slice(0, -1).map(shownLine), '#by-character lines');
   assert.equal(views.byCharacterSummary, byCharacter.at(-1), '#by-character-summary');
 
   const advice = nativeLines(['--advice'], rosterPath);
@@ -329,7 +361,7 @@ export async function assertSameAsNative(page, rosterPath, day) {
 
   const block = nativeDay(day, rosterPath);
   assert.equal(views.day.caption, block.heading, '#day-table caption');
-  assert.deepEqual(views.day.slots, block.slots, '#day-table missions and characters');
+  assert.deepEqual(views.day.slots, block.slots.map(([mission, name]) => [mission, shownName(name)]), '#day-table missions and characters');
   assert.ok(sameNumber(views.day.score, block.score), `#day-score ${views.day.score} vs ${block.score}`);
   assert.ok(sameNumber(views.day.total, block.total), `#day-total ${views.day.total} vs ${block.total}`);
 

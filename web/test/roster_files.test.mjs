@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import {
   launchBrowser, openPage, openRosterFile, fieldValues, namesOf, pageViews, settle, tempDir,
-  writeRoster, rosterFileText, runNative, nativeDay, assertSameAsNative, copiedReport,
+  writeRoster, rosterFileText, runNative, nativeDay, assertSameAsNative, editRoster,
   readmeRoster,
 } from './helpers.mjs';
 
@@ -65,23 +65,58 @@ for (const [index, e] of encodings.entries()) {
   }));
 }
 
-test('a file with bytes that are not text shows the core\'s message and the page goes on', () => withPage(async (page) => {
-  const bytes = Buffer.concat([Buffer.from('abc def 0\nxyz '), Buffer.from([0xff, 0xfe, 0xfd]), Buffer.from(' 0\n0\n0\n0\n0\n')]);
-  const rosterPath = writeRoster(dir, 'bad.txt', bytes);
-  const native = runNative([], rosterPath);
-  assert.match(native.stderr, /^오류/, 'the program refuses this file too');
-  await openRosterFile(page, 'bad.txt', bytes);
-  const views = await pageViews(page);
-  assert.match(views.fileStatus, /^오류/, `#file-status: ${views.fileStatus}`);
-  assert.match(views.fileStatus, /2번째 줄/, 'the message says which line');
-  // The plan covers the names read before the bad bytes, as the program's does.
-  assert.equal(await copiedReport(page), native.stdout.toString('utf8'));
-  // Still working: a name typed now shows at once.
-  await page.focus('#group-2');
-  await page.keyboard.insertText('해적일');
+// A file that errors or holds no names replaces nothing, before or after a reload; the page goes on.
+const refused = [
+  { name: 'bytes that are not text after two good lines', message: /2번째 줄/,
+    bytes: () => Buffer.concat([Buffer.from('abc def 0\nxyz '), Buffer.from([0xff, 0xfe, 0xfd]), Buffer.from(' 0\n0\n0\n0\n0\n')]) },
+  { name: 'a binary file', message: /^오류/, bytes: () => fs.readFileSync('/bin/true').subarray(0, 20000) },
+  { name: 'a file without a name', message: /이름이 하나도 없어/, bytes: () => Buffer.from('0\n0\n0\n0\n0\n0\n') },
+];
+
+for (const [index, c] of refused.entries()) {
+  test(`${c.name}: the typed names stay, after a reload too, and its message is by the file button`, () => withPage(async (page) => {
+    const bytes = c.bytes();
+    const rosterPath = writeRoster(dir, `refused-${index}.txt`, bytes);
+    if (!/없어/.test(String(c.message))) assert.match(runNative([], rosterPath).stderr, /^오류/, 'the program refuses this file too');
+    const typed = ['활쟁이 신궁', '그림자', '', '전사일 전사이 전사삼', '마법사 대마법사', '제논일'];
+    for (const [g, value] of typed.entries()) await page.fill(`#group-${g}`, value);
+    await settle(page);
+    await openRosterFile(page, 'bad.txt', bytes);
+    const views = await pageViews(page);
+    assert.match(views.fileStatus, c.message, `#file-status: ${views.fileStatus}`);
+    assert.deepEqual(await fieldValues(page), typed, 'the fields as they were');
+    assert.equal(await page.$('#file-undo'), null, 'nothing to undo');
+    await page.reload();
+    await settle(page);
+    assert.deepEqual(await fieldValues(page), typed, 'the fields as they were, after a reload');
+    // Still working: a name typed now shows at once.
+    await editRoster(page);
+    await page.fill('#group-2', '해적일');
+    await settle(page);
+    const withPirate = writeRoster(dir, `refused-${index}-then-typed.txt`, rosterFileText([...readmeRoster.slice(0, 2), ['해적일'], ...readmeRoster.slice(3)]));
+    await page.selectOption('#day-select', '7');
+    await settle(page);
+    assert.deepEqual((await pageViews(page)).day.slots, nativeDay(7, withPirate).slots);
+  }));
+}
+
+test('a file that replaced typed names is undone with one tap, until the next edit', () => withPage(async (page) => {
+  await page.fill('#group-0', '궁수하나');
   await settle(page);
-  const withPirate = writeRoster(dir, 'bad-then-typed.txt', rosterFileText([['abc', 'def'], ['xyz'], ['해적일'], [], [], []]));
-  await page.selectOption('#day-select', '7');
+  await openRosterFile(page, '이름목록.txt', text);
+  assert.deepEqual((await fieldValues(page)).map(namesOf), groups);
+  await page.click('#file-undo');
   await settle(page);
-  assert.deepEqual((await pageViews(page)).day.slots, nativeDay(7, withPirate).slots);
+  assert.deepEqual(await fieldValues(page), ['궁수하나', '', '', '', '', ''], 'the names before the file');
+  assert.equal((await pageViews(page)).byCharacter.length, 1, 'and their plan');
+  // A new file, then an edit: the undo is gone and the edit stays.
+  await openRosterFile(page, '이름목록.txt', text);
+  await page.focus('#group-5');
+  await page.keyboard.insertText(' 제논이');
+  await settle(page);
+  assert.equal(await page.$('#file-undo'), null, 'no undo after an edit');
+  // Into empty fields a file replaces nothing typed: no undo either.
+  await page.click('#clear-roster');
+  await openRosterFile(page, '이름목록.txt', text);
+  assert.equal(await page.$('#file-undo'), null, 'no undo when nothing was replaced');
 }));

@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {
   launchBrowser, launchProfile, openPage, enterFields, fieldValues, namesOf, pageViews, settle,
-  tempDir, writeRoster, rosterFileText, nativeDay,
+  tempDir, writeRoster, rosterFileText, nativeDay, editRoster,
   readmeRoster,
 } from './helpers.mjs';
 
@@ -45,6 +45,7 @@ test('the roster comes back after a restart, and stays empty after clear and a r
 
     ({ context, page } = await openProfile(profile));
     await assertRoster(page, groups, 'restored');
+    await editRoster(page);
     await page.click('#clear-roster');
     await settle(page);
     await assertRoster(page, empty, 'cleared');
