@@ -742,6 +742,8 @@ class hostile_inputs(unittest.TestCase):
                           if line.startswith("오류: ")]
                 self.assertEqual(len(errors), 1, result.stderr.decode(OUT))
                 self.assertIn("2번째 줄", errors[0])
+                self.assertIn("널 문자", errors[0])
+                self.assertNotIn("UTF-8로", errors[0])
 
     def test_the_cp949_note_names_the_file_given_and_gives_a_pipe_no_iconv(self):
         if WINDOWS:

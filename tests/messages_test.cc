@@ -190,6 +190,9 @@ TEST(messages, every_message_on_the_page_speaks_of_the_page) {
     typed.typed = true;
     typed.status.cp949_likely = false;
     faults.push_back(typed);
+    input_error nul = cp949_fault();
+    nul.status.nul = true;
+    faults.push_back(nul);
 
     for (const bool windows_device : {false, true}) {
         const platform_facts page{platform_facts::family::page, windows_device};

@@ -237,6 +237,11 @@ struct wording {
         if (input.reason == input_status::stop::unreadable)
             return L"오류: " + where + L"을 읽는 중에 오류가 나서 거기서 입력을 멈췄습니다." +
                    std::wstring(kept);
+        // A NUL is no byte of a bad encoding: no advice about encodings.
+        if (input.nul)
+            return L"오류: " + where + L"에 널 문자(코드 0)가 있어서 거기서 입력을 멈췄습니다." +
+                   std::wstring(kept) +
+                   L" 이름에 쓸 수 없는 글자입니다. 글자로 된 이름 목록인지 확인해 주십시오.";
         std::wstring text = L"오류: " + where + L"에 " + std::wstring(read_as(input.encoding)) +
                             L" 읽을 수 없는 바이트가 있어서 거기서 입력을 멈췄습니다." +
                             std::wstring(kept);

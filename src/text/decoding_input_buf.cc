@@ -432,6 +432,7 @@ void decoding_input_buf::read_rest_of_line() {
 
 void decoding_input_buf::stop(input_status::stop reason) {
     status_.reason = reason;
+    status_.nul = reason == input_status::stop::undecodable && nul_ahead_;
     if (reason != input_status::stop::undecodable || !reader_ || nul_ahead_) return;
     // UTF-8's fault is judged on the rest of its line; in the others what
     // is on hand tells.

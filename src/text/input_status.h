@@ -18,6 +18,7 @@ struct input_status {
     bool cp949_likely = false;  // the bytes it stopped at read as CP949 text
     bool mixed = false;         // ... after text that was UTF-8: the input holds both
     bool cut_short = false;     // the input ended inside a character
+    bool nul = false;           // ... at a NUL character, which no encoding's text holds
     // Memory ran out while deciding the encoding (reason: unreadable).
     bool out_of_memory = false;
     // Input without a mark was read as CP949, by the guess.
