@@ -261,9 +261,16 @@ struct wording {
             // Read as CP949 by its start, the input may well be UTF-8 from
             // here: no advice to save it as UTF-8.
             text += L" 앞부분이 CP949(EUC-KR)로 보여서 CP949로 읽었지만 이 줄은 CP949가 아닙니다. ";
-            text += page ? L"파일 전체를 한 가지 인코딩(UTF-8)으로 맞춘 뒤 이 페이지에서 다시 열어 "
-                           L"주십시오."
-                         : L"입력 전체를 한 가지 인코딩(UTF-8)으로 맞춘 뒤 다시 실행해 주십시오.";
+            if (!page)
+                text += L"입력 전체를 한 가지 인코딩(UTF-8)으로 맞춘 뒤 다시 실행해 주십시오.";
+            else if (platform.windows_device)
+                text +=
+                    L"메모장에서 파일 전체를 한 가지 인코딩(UTF-8)으로 저장한 뒤 이 페이지에서 "
+                    L"다시 열어 주십시오.";
+            else
+                text +=
+                    L"파일을 만든 앱에서 파일 전체를 한 가지 인코딩(UTF-8)으로 저장한 뒤 이 "
+                    L"페이지에서 다시 열어 주십시오.";
         } else if (page) {
             text += L" 파일을 UTF-8로 저장한 뒤 이 페이지에서 다시 열어 주십시오.";
         } else {
