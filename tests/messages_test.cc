@@ -202,7 +202,7 @@ TEST(messages, every_message_on_the_page_speaks_of_the_page) {
             shown.emplace_back(resource_message(problem, page));
         shown.push_back(unused_input_note());
         shown.push_back(ctrl_z_note());
-        shown.push_back(read_as_cp949_note(page));
+        shown.push_back(read_as_cp949_note(page, roster_origin{}));
         for (std::size_t g = 0; g < job_group_count; ++g)
             shown.push_back(lone_surrogate_message(g, 0xD800));
         for (const auto argument : {module_argument::fields, module_argument::bytes,
