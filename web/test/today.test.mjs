@@ -6,14 +6,13 @@ import path from 'node:path';
 import { createRequire } from 'node:module';
 import {
   launchProfile, openPage, enterFields, settle, nativeDay, browserAndRoster, readmeRoster, editRoster, coreModule,
+  viewports, sizeName,
 } from './helpers.mjs';
 
 const shared = browserAndRoster();
 const fields = readmeRoster.map((names) => names.join(' '));
 // Noon on 9 November in Seoul.
 const ninthNoon = Date.UTC(2026, 10, 9, 3);
-// Every test of today's block holds on a phone and on a laptop.
-const sizes = [{ width: 390, height: 844 }, { width: 1366, height: 768 }];
 // The module's own plan of a roster, for the points each slot scores.
 const modulePlan = async (roster) => (await createRequire(import.meta.url)(coreModule)()).plan_fields(roster, false);
 
@@ -32,8 +31,8 @@ const scoreOf = (text, pattern) => Number(text.match(pattern)[1].replace(/[^0-9]
 const doneScore = async (page) => scoreOf(await page.textContent('.ticks-done'), /한 미션 점수 : ([\d,]+)/);
 const periodSoFar = async (page) => scoreOf(await page.textContent('.period-so-far'), /지금까지 : ([\d,]+)/);
 
-for (const viewport of sizes) {
-  const size = `${viewport.width}×${viewport.height}`;
+for (const viewport of viewports) {
+  const size = sizeName(viewport);
 
   test(`${size}: a returning player's first screen holds today's missions, characters and score; ticks and their score stay across a restart`, async () => {
     const profile = path.join(shared.dir, `today-profile-${size}`);
