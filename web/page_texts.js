@@ -19,7 +19,10 @@ var PAGE_TEXTS = {
   linkBroken: '링크에 담긴 이름 목록을 읽을 수 없습니다. 링크가 잘리지 않았는지 보낸 사람에게 확인해 보세요. 보관한 이름은 그대로입니다.',
   linkOffer: '링크로 받은 이름 목록의 계획입니다. 보관한 이름 목록을 이 목록으로 바꿀까요?',
   linkDismiss: '닫기',
-  ticksDone: function (done, all) { return '오늘 미션 ' + all + '개 중 ' + done + '개를 했습니다.'; },
+  // The points of the missions ticked today, and how many of them.
+  ticksDone: function (done, all, points) { return '한 미션 점수 : ' + points + ' (' + all + '개 중 ' + done + '개)'; },
+  // The period so far: every day before today as planned, and today's missions ticked.
+  periodSoFar: function (points) { return '기간 점수 지금까지 : ' + points + ' (어제까지 계획 점수 + 오늘 한 미션 점수)'; },
   ticksNotKept: '저장 공간을 쓸 수 없어 한 미션 표시가 다음 방문 때 남지 않습니다.',
   fileRead: function (name, count) {
     return '"' + name + '" 파일을 읽었습니다. 이름 ' + count + '개를 칸에 채웠습니다.';

@@ -100,7 +100,8 @@
     shown.score_label = r.score_label;
     shown.total_label = r.total_label;
     shown.days = r.days.map(function (d) {
-      return { day: d.day, heading: d.heading, slots: shownSlots(d.slots), score: d.score, total: d.total };
+      return { day: d.day, heading: d.heading, slots: shownSlots(d.slots), points: d.points, score: d.score,
+        total: d.total };
     });
     shown.table = {
       headings: r.table.headings,

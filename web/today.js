@@ -1,6 +1,8 @@
-// Today's block: the day's missions, who does each, a tick for each done, the day's score; outside
-// the period the days left until it starts. The date is the device's local one, read again at local
-// midnight and whenever the page is shown again, so a page left open never shows yesterday.
+// Today's block: the day's missions, who does each, a tick for each done, the day's score, the
+// points of the missions ticked and the period's score so far (the days before today as planned,
+// and today's ticked points); outside the period the days left until it starts. The date is the
+// device's local one, read again at local midnight and whenever the page is shown again, so a page
+// left open never shows yesterday.
 //
 // A tick is kept per day under the mission and the character that has it that day: an edit that
 // gives the mission to someone else leaves it unticked, and a new day starts with none.
@@ -83,11 +85,19 @@
     block.appendChild(element('p', entry.heading, 'block-heading'));
     var list = element('ul', undefined, 'today-missions');
     var count = element('p', '', 'ticks-done');
+    var soFar = element('p', '', 'period-so-far');
     var missions = r.missions;
     var ticked = 0;
+    var donePoints = 0;
+    // The running total of the days before today, as the module planned them.
+    var before = 0;
+    for (var d = 0; d < r.days.length && r.days[d].day < entry.day; d++) before = r.days[d].total;
     var fillName = this.fillName;
     function tickKey(k) { return k + '\n' + entry.slots[k].name + '\n' + entry.slots[k].length; }
-    function showCount() { count.textContent = T.ticksDone(ticked, missions.length); }
+    function showCount() {
+      count.textContent = T.ticksDone(ticked, missions.length, formatNumber(donePoints));
+      soFar.textContent = T.periodSoFar(formatNumber(before + donePoints));
+    }
     for (var k = 0; k < missions.length; k++) {
       (function (k) {
         var li = element('li');
@@ -95,7 +105,10 @@
         box.type = 'checkbox';
         box.id = 'tick-' + k;
         box.checked = done[tickKey(k)] === true;
-        if (box.checked) ticked++;
+        if (box.checked) {
+          ticked++;
+          donePoints += entry.points[k];
+        }
         var label = element('label');
         label.htmlFor = box.id;
         label.appendChild(element('span', missions[k], 'mission'));
@@ -106,6 +119,7 @@
           var now = readTicks(date);
           if (box.checked) now[tickKey(k)] = true; else delete now[tickKey(k)];
           ticked += box.checked ? 1 : -1;
+          donePoints += box.checked ? entry.points[k] : -entry.points[k];
           li.classList.toggle('done', box.checked);
           showCount();
           if (!writeTicks(date, now)) count.textContent = T.ticksNotKept;
@@ -121,6 +135,7 @@
       r.total_label + ' : ' + formatNumber(entry.total), 'block-score'));
     showCount();
     block.appendChild(count);
+    block.appendChild(soFar);
     el.appendChild(block);
     return date.day;
   };

@@ -92,7 +92,7 @@ day_plan plan_lists(const lists& names, std::int32_t name_count, int day) {
         if (matched) {
             filled[k] = true;
             --remaining;
-            plan.score += match_points;
+            plan.points[k] = match_points;
         }
     }
 
@@ -103,12 +103,13 @@ day_plan plan_lists(const lists& names, std::int32_t name_count, int day) {
         if (filled[k]) continue;
         if (!leftovers.empty()) {
             plan.slots[k] = leftovers.pop();
-            plan.score += leftover_points;
+            plan.points[k] = leftover_points;
         } else {
             plan.slots[k] = job_groups[slot_group(day, k)];
-            plan.score += placeholder_points;
+            plan.points[k] = placeholder_points;
         }
     }
+    for (const std::int32_t points : plan.points) plan.score += points;
     return plan;
 }
 

@@ -22,6 +22,8 @@ inline constexpr std::int32_t highest_day_score = base_score + mission_count * m
 // roster; it is meant to be printed and dropped.
 struct day_plan {
     std::array<std::wstring_view, mission_count> slots;
+    // What each slot adds to the day: score is base_score plus their sum.
+    std::array<std::int32_t, mission_count> points{};
     std::int32_t score = 0;
 };
 

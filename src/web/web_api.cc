@@ -408,6 +408,10 @@ void add_views(val& result, const roster& names, std::int32_t name_count) {
         for (const std::wstring_view slot : period.days[i].slots)
             slots.call<void>("push", shown.of(slot));
         entry.set("slots", slots);
+        val points = val::array();
+        for (const std::int32_t slot_points : period.days[i].points)
+            points.call<void>("push", slot_points);
+        entry.set("points", points);
         entry.set("score", period.days[i].score);
         entry.set("total", period.totals[i]);
         entry.set("text",

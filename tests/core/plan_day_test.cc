@@ -127,16 +127,25 @@ TEST(plan_day_invariants, hold_on_random_rosters) {
         for (int day = 7; day <= 20; ++day) {
             const day_plan plan = plan_day(names, count, day);
             int placeholders = 0;
+            int matched_slots = 0;
+            std::int32_t points = base_score;
             std::map<std::wstring, int> used;
             for (std::size_t k = 0; k < mission_count; ++k) {
                 ASSERT_FALSE(plan.slots[k].empty());
+                points += plan.points[k];
                 if (plan.slots[k][0] == L'n') {
                     ++used[std::wstring(plan.slots[k])];
+                    ASSERT_TRUE(plan.points[k] == match_points || plan.points[k] == leftover_points)
+                        << "slot " << k;
+                    if (plan.points[k] == match_points) ++matched_slots;
                 } else {
                     ASSERT_EQ(plan.slots[k], job_groups[(day + k) % 5]) << "slot " << k;
+                    ASSERT_EQ(plan.points[k], placeholder_points) << "slot " << k;
                     ++placeholders;
                 }
             }
+            // Each slot's points add up to the day's score.
+            ASSERT_EQ(points, plan.score);
             int names_used = 0;
             for (const auto& [name, times] : used) {
                 ASSERT_LE(times, entered[name]) << "name used too often on day " << day;
@@ -154,6 +163,7 @@ TEST(plan_day_invariants, hold_on_random_rosters) {
                       plan.score);
             ASSERT_GE(matched, 0);
             ASSERT_LE(matched, names_used);
+            ASSERT_EQ(matched_slots, matched);
             // A placeholder is used only once every name has a slot.
             if (placeholders > 0) {
                 ASSERT_EQ(names_used, count);

@@ -380,6 +380,10 @@ export async function assertSameAsNative(page, rosterPath, day) {
   return views;
 }
 
+// The screens every behaviour of the page holds on: a phone and a laptop.
+export const viewports = [{ width: 390, height: 844 }, { width: 1366, height: 768 }];
+export const sizeName = (viewport) => `${viewport.width}×${viewport.height}`;
+
 // The README's roster, group by group.
 export const readmeRoster = [['활쟁이', '신궁'], ['그림자'], [], ['전사일', '전사이', '전사삼'], ['마법사', '대마법사'], ['제논일']];
 

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  launchProfile, openPage, pageFileUrl, settle, browserAndRoster, shownName,
+  launchProfile, openPage, pageFileUrl, settle, browserAndRoster, shownName, viewports, sizeName,
 } from './helpers.mjs';
 
 const shared = browserAndRoster();
@@ -45,8 +45,8 @@ async function paste(page, text) {
   return page.evaluate(() => window.drawn);
 }
 
-async function phonePage(browser) {
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 } });
+async function pageAt(browser, viewport) {
+  const context = await browser.newContext({ viewport });
   await context.grantPermissions(['clipboard-read', 'clipboard-write']);
   const page = await context.newPage();
   await openPage(page);
@@ -61,130 +61,134 @@ const pastes = [
   { name: 'a 3,000,000-character name', text: () => 'x'.repeat(3000000), cut: shownName('x'.repeat(3000000)) },
 ];
 
-for (const c of pastes) {
-  test(`the page's thread stays free: ${c.name}`, { timeout: 120000 }, async (t) => {
-    const { context, page } = await phonePage(shared.browser);
-    try {
-      const ms = await paste(page, c.text());
-      t.diagnostic(`longest main-thread task ${await longest(page)} ms, plan drawn ${Math.round(ms)} ms after Ctrl+V`);
-      assert.ok(await longest(page) <= longestAllowed, `longest task ${await longest(page)} ms`);
-      if (c.drawnWithin) assert.ok(ms <= c.drawnWithin, `plan drawn after ${Math.round(ms)} ms`);
-      const shown = await page.evaluate(() => ({
-        rows: document.querySelectorAll('#by-character li').length,
-        more: document.querySelector('#by-character-more').hidden ? '' : document.querySelector('#by-character-more').textContent,
-        first: document.querySelector('#by-character li')?.textContent ?? '',
-        held: document.querySelector('.held:not([hidden])')?.textContent ?? '',
-        error: document.querySelector('#core-error').hidden ? '' : document.querySelector('#core-error').textContent,
-      }));
-      assert.match(shown.held, /자가 들어 있어/, 'the field says what it holds instead of laying it all out');
-      if (c.rows) {
-        assert.equal(shown.rows, 50, 'a bounded number of rows drawn');
-        assert.equal(shown.more, `나머지 ${(c.rows - 50).toLocaleString('ko-KR')}명 보기`);
-        // The rest in pieces, each as quick.
-        await watchLongTasks(page);
-        await page.click('#by-character-more');
-        await page.waitForFunction(() => document.querySelectorAll('#by-character li').length === 250);
-        assert.ok(await longest(page) <= longestAllowed, `longest task drawing more rows: ${await longest(page)} ms`);
+for (const viewport of viewports) {
+  const size = sizeName(viewport);
+
+  for (const c of pastes) {
+    test(`${size}: the page's thread stays free: ${c.name}`, { timeout: 120000 }, async (t) => {
+      const { context, page } = await pageAt(shared.browser, viewport);
+      try {
+        const ms = await paste(page, c.text());
+        t.diagnostic(`longest main-thread task ${await longest(page)} ms, plan drawn ${Math.round(ms)} ms after Ctrl+V`);
+        assert.ok(await longest(page) <= longestAllowed, `longest task ${await longest(page)} ms`);
+        if (c.drawnWithin) assert.ok(ms <= c.drawnWithin, `plan drawn after ${Math.round(ms)} ms`);
+        const shown = await page.evaluate(() => ({
+          rows: document.querySelectorAll('#by-character li').length,
+          more: document.querySelector('#by-character-more').hidden ? '' : document.querySelector('#by-character-more').textContent,
+          first: document.querySelector('#by-character li')?.textContent ?? '',
+          held: document.querySelector('.held:not([hidden])')?.textContent ?? '',
+          error: document.querySelector('#core-error').hidden ? '' : document.querySelector('#core-error').textContent,
+        }));
+        assert.match(shown.held, /자가 들어 있어/, 'the field says what it holds instead of laying it all out');
+        if (c.rows) {
+          assert.equal(shown.rows, 50, 'a bounded number of rows drawn');
+          assert.equal(shown.more, `나머지 ${(c.rows - 50).toLocaleString('ko-KR')}명 보기`);
+          // The rest in pieces, each as quick.
+          await watchLongTasks(page);
+          await page.click('#by-character-more');
+          await page.waitForFunction(() => document.querySelectorAll('#by-character li').length === 250);
+          assert.ok(await longest(page) <= longestAllowed, `longest task drawing more rows: ${await longest(page)} ms`);
+        }
+        if (c.cut) assert.ok(shown.first.startsWith(c.cut), `the name cut with its length: ${shown.first.slice(0, 60)}`);
+        // Typing goes on being planned.
+        await page.click('.held button');
+        await page.keyboard.insertText('활쟁이 신궁');
+        await settle(page);
+        assert.equal(await page.$$eval('#by-character li', (l) => l.length), 2);
+      } finally {
+        await context.close();
       }
-      if (c.cut) assert.ok(shown.first.startsWith(c.cut), `the name cut with its length: ${shown.first.slice(0, 60)}`);
-      // Typing goes on being planned.
-      await page.click('.held button');
-      await page.keyboard.insertText('활쟁이 신궁');
+    });
+  }
+
+  test(`${size}: a 3,000,000-character name is planned again after a restart on the same profile`, { timeout: 120000 }, async () => {
+    const profile = path.join(shared.dir, `long-name-profile-${size}`);
+    const open = async () => {
+      const context = await launchProfile(profile, { viewport });
+      const page = context.pages()[0] ?? await context.newPage();
+      return { context, page };
+    };
+    let { context, page } = await open();
+    try {
+      await openPage(page);
+      await page.evaluate(() => {
+        const area = document.querySelector('#group-0');
+        const data = new DataTransfer();
+        data.setData('text/plain', 'x'.repeat(3000000));
+        area.focus();
+        area.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      });
+      await page.waitForFunction(() => document.querySelector('#by-character li')?.textContent.includes('3,000,000자'), null, { timeout: 60000 });
+      await settle(page, 400);
+      await context.close();
+
+      ({ context, page } = await open());
+      await watchLongTasks(page);
+      await page.goto(pageFileUrl);
+      await page.waitForFunction(() => document.querySelector('#by-character li')?.textContent.includes('3,000,000자'), null, { timeout: 60000 });
+      assert.match(await page.textContent('.held:not([hidden])'), /3,000,000자/);
+      assert.equal(await page.evaluate(() => document.querySelector('#core-error').hidden), true);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test(`${size}: a 50 MB file is read in the planner's thread; its message is by the file button, undo and typing plan again`, { timeout: 120000 }, async (t) => {
+    const { context, page } = await pageAt(shared.browser, viewport);
+    try {
+      await page.fill('#group-1', '그림자');
       await settle(page);
-      assert.equal(await page.$$eval('#by-character li', (l) => l.length), 2);
+      const file = path.join(shared.dir, `huge-${size}.txt`);
+      fs.writeFileSync(file, Buffer.alloc(50 * 1024 * 1024, 'a'));
+      await watchLongTasks(page);
+      await page.setInputFiles('#roster-file', file);
+      await page.waitForFunction(() => document.querySelector('#file-status').textContent !== '', null, { timeout: 60000 });
+      await settle(page);
+      t.diagnostic(`longest main-thread task ${await longest(page)} ms while the file was read and planned`);
+      assert.ok(await longest(page) <= longestAllowed, `longest task ${await longest(page)} ms`);
+      const status = await page.$eval('#file-status', (el) => {
+        const box = el.getBoundingClientRect();
+        return { text: el.textContent, inView: box.top >= -1 && box.bottom <= innerHeight + 1, top: box.top, bottom: box.bottom };
+      });
+      assert.match(status.text, /이름 1개를/);
+      assert.ok(status.inView, `the file's message is scrolled into view: ${JSON.stringify(status)}`);
+      assert.match(await page.textContent('.held:not([hidden])'), /52,428,800자/);
+      assert.match(await page.textContent('#by-character li'), /… \(52,428,800자\)/);
+      await page.click('#file-undo');
+      await settle(page);
+      assert.equal(await page.inputValue('#group-1'), '그림자', 'the fields as they were');
+      await page.fill('#group-0', '활쟁이');
+      await settle(page);
+      assert.equal(await page.$$eval('#by-character li', (l) => l.length), 2, 'what is typed next is planned');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test(`${size}: a planner thread that dies is told beside the fields and replaced; typing plans again`, async () => {
+    const { context, page } = await pageAt(shared.browser, viewport);
+    try {
+      await page.fill('#group-0', '활쟁이');
+      await settle(page);
+      const [thread] = page.workers();
+      assert.ok(thread, 'the planner runs in a worker');
+      // What an out-of-memory or a fault in the thread comes to: an error nothing in it catches.
+      await thread.evaluate(() => { setTimeout(() => { throw new Error('gone'); }, 0); });
+      await page.waitForSelector('#planner-status:not([hidden])');
+      const told = await page.evaluate(() => {
+        const status = document.querySelector('#planner-status');
+        return { text: status.textContent, inRoster: !!status.closest('#roster') };
+      });
+      assert.match(told.text, /모듈을 다시 시작했습니다/);
+      assert.ok(told.inRoster, 'the message is with the fields');
+      assert.equal(await page.inputValue('#group-0'), '활쟁이', 'the fields keep what was typed');
+      await page.focus('#group-0');
+      await page.keyboard.insertText(' 신궁');
+      await settle(page);
+      assert.equal(await page.$$eval('#by-character li', (l) => l.length), 2, 'a new thread plans');
+      assert.equal(await page.isHidden('#planner-status'), true, 'the message goes with the next plan');
     } finally {
       await context.close();
     }
   });
 }
-
-test('a 3,000,000-character name is planned again after a restart on the same profile', { timeout: 120000 }, async () => {
-  const profile = path.join(shared.dir, 'long-name-profile');
-  const open = async () => {
-    const context = await launchProfile(profile, { viewport: { width: 390, height: 844 } });
-    const page = context.pages()[0] ?? await context.newPage();
-    return { context, page };
-  };
-  let { context, page } = await open();
-  try {
-    await openPage(page);
-    await page.evaluate(() => {
-      const area = document.querySelector('#group-0');
-      const data = new DataTransfer();
-      data.setData('text/plain', 'x'.repeat(3000000));
-      area.focus();
-      area.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-    });
-    await page.waitForFunction(() => document.querySelector('#by-character li')?.textContent.includes('3,000,000자'), null, { timeout: 60000 });
-    await settle(page, 400);
-    await context.close();
-
-    ({ context, page } = await open());
-    await watchLongTasks(page);
-    await page.goto(pageFileUrl);
-    await page.waitForFunction(() => document.querySelector('#by-character li')?.textContent.includes('3,000,000자'), null, { timeout: 60000 });
-    assert.match(await page.textContent('.held:not([hidden])'), /3,000,000자/);
-    assert.equal(await page.evaluate(() => document.querySelector('#core-error').hidden), true);
-  } finally {
-    await context.close();
-  }
-});
-
-test('a 50 MB file is read in the planner\'s thread; its message is by the file button, undo and typing plan again', { timeout: 120000 }, async (t) => {
-  const { context, page } = await phonePage(shared.browser);
-  try {
-    await page.fill('#group-1', '그림자');
-    await settle(page);
-    const file = path.join(shared.dir, 'huge.txt');
-    fs.writeFileSync(file, Buffer.alloc(50 * 1024 * 1024, 'a'));
-    await watchLongTasks(page);
-    await page.setInputFiles('#roster-file', file);
-    await page.waitForFunction(() => document.querySelector('#file-status').textContent !== '', null, { timeout: 60000 });
-    await settle(page);
-    t.diagnostic(`longest main-thread task ${await longest(page)} ms while the file was read and planned`);
-    assert.ok(await longest(page) <= longestAllowed, `longest task ${await longest(page)} ms`);
-    const status = await page.$eval('#file-status', (el) => {
-      const box = el.getBoundingClientRect();
-      return { text: el.textContent, inView: box.top >= -1 && box.bottom <= innerHeight + 1, top: box.top, bottom: box.bottom };
-    });
-    assert.match(status.text, /이름 1개를/);
-    assert.ok(status.inView, `the file's message is scrolled into view: ${JSON.stringify(status)}`);
-    assert.match(await page.textContent('.held:not([hidden])'), /52,428,800자/);
-    assert.match(await page.textContent('#by-character li'), /… \(52,428,800자\)/);
-    await page.click('#file-undo');
-    await settle(page);
-    assert.equal(await page.inputValue('#group-1'), '그림자', 'the fields as they were');
-    await page.fill('#group-0', '활쟁이');
-    await settle(page);
-    assert.equal(await page.$$eval('#by-character li', (l) => l.length), 2, 'what is typed next is planned');
-  } finally {
-    await context.close();
-  }
-});
-
-test('a planner thread that dies is told beside the fields and replaced; typing plans again', async () => {
-  const { context, page } = await phonePage(shared.browser);
-  try {
-    await page.fill('#group-0', '활쟁이');
-    await settle(page);
-    const [thread] = page.workers();
-    assert.ok(thread, 'the planner runs in a worker');
-    // What an out-of-memory or a fault in the thread comes to: an error nothing in it catches.
-    await thread.evaluate(() => { setTimeout(() => { throw new Error('gone'); }, 0); });
-    await page.waitForSelector('#planner-status:not([hidden])');
-    const told = await page.evaluate(() => {
-      const status = document.querySelector('#planner-status');
-      return { text: status.textContent, inRoster: !!status.closest('#roster') };
-    });
-    assert.match(told.text, /모듈을 다시 시작했습니다/);
-    assert.ok(told.inRoster, 'the message is with the fields');
-    assert.equal(await page.inputValue('#group-0'), '활쟁이', 'the fields keep what was typed');
-    await page.focus('#group-0');
-    await page.keyboard.insertText(' 신궁');
-    await settle(page);
-    assert.equal(await page.$$eval('#by-character li', (l) => l.length), 2, 'a new thread plans');
-    assert.equal(await page.isHidden('#planner-status'), true, 'the message goes with the next plan');
-  } finally {
-    await context.close();
-  }
-});
