@@ -12,6 +12,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import crypto from 'node:crypto';
+import { spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 
@@ -19,8 +20,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(import.meta.url);
 const { minify } = require(path.join(here, 'node_modules', 'terser'));
 
-// The name model's tables (the encoding guess) take about 50 KB of it.
-const GZIP_BUDGET = 240 * 1024;
+// The single file at gzip -9, everything in it counted; docs/performance.md has its parts.
+const GZIP_BUDGET = 200000;
 const DEBIAN_COPYRIGHT = '/usr/share/doc/emscripten/copyright';
 
 function fail(message) {
@@ -150,15 +151,33 @@ function scriptTag(code, what) {
   return '<script>' + code.replace(/<\/(script)/gi, '<\\/$1') + '</script>';
 }
 
-// The module's wasm as a script of its own: a string of one character per byte, which gzip packs
-// into a fifth less than base64 would take, and which needs nothing to decode it. What the HTML
-// parser or a JS string would change (NUL, CR, LF, quote, backslash) and "<" are escaped.
-function wasmScript(wasmPath) {
+// The module's wasm as a script of its own: packed with LZMA (xz's raw format), whose stream is about a
+// fifth smaller than gzip's, in base64, which the page's gzip takes back to the packed size; the
+// script unpacks it (lzma_decode.js) into the string of one character per byte the page's loader takes.
+// The encoder's literal settings that pack this wasm best are kept.
+const LZMA_SETTINGS = [{ lc: 3, lp: 0, pb: 0 }, { lc: 2, lp: 0, pb: 0 }, { lc: 3, lp: 0, pb: 2 }, { lc: 1, lp: 0, pb: 0 }];
+
+function lzmaPack(bytes) {
+  let best = null;
+  for (const props of LZMA_SETTINGS) {
+    const run = spawnSync('xz', ['--format=raw', `--lzma1=preset=9e,lc=${props.lc},lp=${props.lp},pb=${props.pb}`,
+      '--stdout'], { input: bytes, maxBuffer: 64 * 1024 * 1024 });
+    if (run.error || run.status !== 0) {
+      fail('xz could not pack the wasm (' + (run.error ? run.error.message : String(run.stderr).trim()) +
+        '); install xz-utils');
+    }
+    if (!best || run.stdout.length < best.packed.length) best = { packed: run.stdout, props };
+  }
+  return best;
+}
+
+async function wasmScript(wasmPath) {
   const bytes = fs.readFileSync(wasmPath);
-  const escapes = { 0x00: '\\x00', 0x0a: '\\n', 0x0d: '\\r', 0x22: '\\"', 0x3c: '\\x3c', 0x5c: '\\\\' };
-  const parts = [];
-  for (const b of bytes) parts.push(escapes[b] || String.fromCharCode(b));
-  return '<script>var MissionPlannerWasm="' + parts.join('') + '";</script>';
+  const { packed, props } = lzmaPack(bytes);
+  const code = await minifyCode('var MissionPlannerWasm=function(){' + readText(path.join(here, 'lzma_decode.js')) +
+    '\nreturn unpackWasm(PACKED_WASM,' + bytes.length + ',' + JSON.stringify(props) + ');}();', 'lzma_decode.js');
+  if (code.split('PACKED_WASM').length !== 2) fail('the unpacking script lost its data marker');
+  return scriptTag(code.replace('PACKED_WASM', '"' + packed.toString('base64') + '"'), 'the packed wasm');
 }
 
 function styleTag(css) {
@@ -174,10 +193,14 @@ function replaceOnce(html, marker, replacement) {
   return html.slice(0, at) + replacement + html.slice(at + marker.length);
 }
 
-async function minifyScript(file) {
-  const out = await minify(readText(file), { compress: true, mangle: true, ecma: 5, output: { comments: false } });
-  if (!out.code) fail('terser gave nothing for ' + file);
+async function minifyCode(code, what) {
+  const out = await minify(code, { compress: true, mangle: true, ecma: 5, output: { comments: false } });
+  if (!out.code) fail('terser gave nothing for ' + what);
   return out.code;
+}
+
+async function minifyScript(file) {
+  return minifyCode(readText(file), file);
 }
 
 async function moduleVersion(modulePath) {
@@ -209,7 +232,8 @@ async function main() {
   const css = readText(path.join(here, 'style.css'));
   const texts = await minifyScript(path.join(here, 'page_texts.js'));
   const app = await minifyScript(path.join(here, 'app.js'));
-  const moduleJs = readText(options.module);
+  // This emscripten leaves its glue as written (comments, blanks, long names).
+  const moduleJs = await minifyCode(readText(options.module), options.module);
   const wasmPath = options.module.replace(/\.js$/, '.wasm');
   if (!fs.existsSync(wasmPath)) fail('no wasm beside the module at ' + wasmPath);
   const licences = licenceHtml(mergeLicences(options));
@@ -217,7 +241,8 @@ async function main() {
   let body = template;
   body = replaceOnce(body, '<link rel="stylesheet" href="style.css">', styleTag(css));
   body = replaceOnce(body, '<script src="page_texts.js"></script>', scriptTag(texts, 'page_texts.js'));
-  body = replaceOnce(body, '<script src="mission_planner_core.js"></script>', wasmScript(wasmPath) + scriptTag(moduleJs, 'the module'));
+  const packedWasm = await wasmScript(wasmPath);
+  body = replaceOnce(body, '<script src="mission_planner_core.js"></script>', packedWasm + scriptTag(moduleJs, 'the module'));
   body = replaceOnce(body, '<script src="app.js"></script>', scriptTag(app, 'app.js'));
   body = replaceOnce(body, '<!--licence-texts-->', licences);
 
@@ -263,7 +288,7 @@ async function main() {
   for (const [name, bytes] of icons) fs.writeFileSync(path.join(siteDir, 'icons', name), bytes);
 
   const gz = zlib.gzipSync(Buffer.from(single), { level: 9 }).length;
-  const moduleGz = zlib.gzipSync(Buffer.from(wasmScript(wasmPath) + moduleJs), { level: 9 }).length;
+  const moduleGz = zlib.gzipSync(Buffer.from(packedWasm + moduleJs), { level: 9 }).length;
   const kb = (n) => (n / 1024).toFixed(1) + ' KB';
   console.log(singlePath);
   console.log(path.join(siteDir, 'index.html'));
@@ -271,8 +296,8 @@ async function main() {
   console.log(path.join(siteDir, 'sw.js') + ' (cache version ' + cacheVersion + ')');
   for (const name of ICONS) console.log(path.join(siteDir, 'icons', name));
   console.log('gzipped single file: ' + gz + ' bytes (' + kb(gz) + '; module ' + kb(moduleGz) + ', page ' +
-    kb(gz - moduleGz) + ' approx.; budget ' + kb(GZIP_BUDGET) + ')');
-  if (gz > GZIP_BUDGET) fail('the single file is ' + kb(gz) + ' gzipped, over the budget of ' + kb(GZIP_BUDGET));
+    kb(gz - moduleGz) + ' approx.; budget ' + GZIP_BUDGET + ' bytes)');
+  if (gz > GZIP_BUDGET) fail('the single file is ' + gz + ' bytes gzipped, over the budget of ' + GZIP_BUDGET + ' bytes');
 }
 
 main().catch((e) => fail(e && e.stack ? e.stack : String(e)));
