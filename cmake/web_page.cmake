@@ -32,7 +32,8 @@ set(MISSION_PLANNER_PAGE_DIR ${CMAKE_CURRENT_BINARY_DIR}/page)
 file(GLOB MISSION_PLANNER_PAGE_SOURCES CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/web/*.html ${PROJECT_SOURCE_DIR}/web/*.css
      ${PROJECT_SOURCE_DIR}/web/*.js ${PROJECT_SOURCE_DIR}/web/*.mjs
-     ${PROJECT_SOURCE_DIR}/web/*.webmanifest ${PROJECT_SOURCE_DIR}/web/icons/*)
+     ${PROJECT_SOURCE_DIR}/web/*.webmanifest ${PROJECT_SOURCE_DIR}/web/*.txt
+     ${PROJECT_SOURCE_DIR}/web/icons/*)
 add_custom_command(
   OUTPUT ${MISSION_PLANNER_PAGE_DIR}/mission_planner.html ${MISSION_PLANNER_PAGE_DIR}/site/index.html
   COMMAND ${NODE_EXECUTABLE} ${PROJECT_SOURCE_DIR}/web/build_page.mjs

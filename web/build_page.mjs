@@ -1,5 +1,5 @@
 // Builds the page: one self-contained HTML file (page, minified script, core module with its wasm,
-// licence texts) and a hosting folder with the same page plus manifest, icons and service worker.
+// licence texts) and a hosting folder with the same page plus manifest, icons, service worker and robots.txt.
 //
 //   node web/build_page.mjs [--module build-web/mission_planner_core.js] [--out-dir build-web/page]
 //                           [--licence "name=path[#files,...]"]... [--no-default-licences]
@@ -285,6 +285,7 @@ async function main() {
   fs.writeFileSync(path.join(siteDir, 'index.html'), site);
   fs.writeFileSync(path.join(siteDir, 'manifest.webmanifest'), manifest);
   fs.writeFileSync(path.join(siteDir, 'sw.js'), sw);
+  fs.copyFileSync(path.join(here, 'robots.txt'), path.join(siteDir, 'robots.txt'));
   for (const [name, bytes] of icons) fs.writeFileSync(path.join(siteDir, 'icons', name), bytes);
 
   const gz = zlib.gzipSync(Buffer.from(single), { level: 9 }).length;
@@ -294,6 +295,7 @@ async function main() {
   console.log(path.join(siteDir, 'index.html'));
   console.log(path.join(siteDir, 'manifest.webmanifest'));
   console.log(path.join(siteDir, 'sw.js') + ' (cache version ' + cacheVersion + ')');
+  console.log(path.join(siteDir, 'robots.txt'));
   for (const name of ICONS) console.log(path.join(siteDir, 'icons', name));
   console.log('gzipped single file: ' + gz + ' bytes (' + kb(gz) + '; module ' + kb(moduleGz) + ', page ' +
     kb(gz - moduleGz) + ' approx.; budget ' + GZIP_BUDGET + ' bytes)');
