@@ -1,7 +1,8 @@
 // Builds the page: one self-contained HTML file (page, minified script, core module with its wasm,
 // licence texts) and a hosting folder with the same page plus manifest, icons, service worker and robots.txt.
 //
-//   node web/build_page.mjs [--module build-web/mission_planner_core.js] [--out-dir build-web/page]
+//   node web/build_page.mjs [--module build-web/mission_planner_core.js] [--unpacker build-web/lzma_decode.wasm]
+//                           [--out-dir build-web/page]
 //                           [--licence "name=path[#files,...]"]... [--no-default-licences]
 //
 // A licence path may end in #pattern,pattern: it is then a Debian machine-readable copyright file and
@@ -32,6 +33,7 @@ function fail(message) {
 function parseArgs(argv) {
   const options = {
     module: path.join(here, '..', 'build-web', 'mission_planner_core.js'),
+    unpacker: null,
     outDir: path.join(here, '..', 'build-web', 'page'),
     licences: [],
     defaultLicences: true,
@@ -43,6 +45,7 @@ function parseArgs(argv) {
       return argv[++i];
     };
     if (arg === '--module') options.module = path.resolve(value());
+    else if (arg === '--unpacker') options.unpacker = path.resolve(value());
     else if (arg === '--out-dir') options.outDir = path.resolve(value());
     else if (arg === '--licence' || arg === '--license') {
       const given = value();
@@ -52,6 +55,7 @@ function parseArgs(argv) {
     } else if (arg === '--no-default-licences') options.defaultLicences = false;
     else fail('unknown argument "' + arg + '"');
   }
+  if (!options.unpacker) options.unpacker = path.join(path.dirname(options.module), 'lzma_decode.wasm');
   return options;
 }
 
@@ -152,9 +156,10 @@ function scriptTag(code, what) {
 }
 
 // The module's wasm as a script of its own: packed with LZMA (xz's raw format), whose stream is about a
-// fifth smaller than gzip's, in base64, which the page's gzip takes back to the packed size; the
-// script unpacks it (lzma_decode.js) into the string of one character per byte the page's loader takes.
-// The encoder's literal settings that pack this wasm best are kept.
+// fifth smaller than gzip's, in base64, which the page's gzip takes back to the packed size. The script
+// unpacks it (lzma_decode.js, with the decoder's own small wasm, src/web/lzma_decode.cc) into the string
+// of one character per byte the page's loader takes. The encoder's literal settings that pack this wasm
+// best are kept.
 const LZMA_SETTINGS = [{ lc: 3, lp: 0, pb: 0 }, { lc: 2, lp: 0, pb: 0 }, { lc: 3, lp: 0, pb: 2 }, { lc: 1, lp: 0, pb: 0 }];
 
 function lzmaPack(bytes) {
@@ -171,13 +176,18 @@ function lzmaPack(bytes) {
   return best;
 }
 
-async function wasmScript(wasmPath) {
+async function wasmScript(wasmPath, unpackerPath) {
   const bytes = fs.readFileSync(wasmPath);
+  if (!fs.existsSync(unpackerPath)) fail('no unpacker at ' + unpackerPath + ' (build the lzma_decode target, or pass --unpacker)');
+  const unpacker = fs.readFileSync(unpackerPath);
   const { packed, props } = lzmaPack(bytes);
   const code = await minifyCode('var MissionPlannerWasm=function(){' + readText(path.join(here, 'lzma_decode.js')) +
-    '\nreturn unpackWasm(PACKED_WASM,' + bytes.length + ',' + JSON.stringify(props) + ');}();', 'lzma_decode.js');
-  if (code.split('PACKED_WASM').length !== 2) fail('the unpacking script lost its data marker');
-  return scriptTag(code.replace('PACKED_WASM', '"' + packed.toString('base64') + '"'), 'the packed wasm');
+    '\nreturn unpackWasm(UNPACKER,PACKED_WASM,' + bytes.length + ',' + JSON.stringify(props) + ');}();', 'lzma_decode.js');
+  if (code.split('PACKED_WASM').length !== 2 || code.split('UNPACKER').length !== 2) {
+    fail('the unpacking script lost its data markers');
+  }
+  return scriptTag(code.replace('UNPACKER', '"' + unpacker.toString('base64') + '"')
+    .replace('PACKED_WASM', '"' + packed.toString('base64') + '"'), 'the packed wasm');
 }
 
 function styleTag(css) {
@@ -241,7 +251,7 @@ async function main() {
   let body = template;
   body = replaceOnce(body, '<link rel="stylesheet" href="style.css">', styleTag(css));
   body = replaceOnce(body, '<script src="page_texts.js"></script>', scriptTag(texts, 'page_texts.js'));
-  const packedWasm = await wasmScript(wasmPath);
+  const packedWasm = await wasmScript(wasmPath, options.unpacker);
   body = replaceOnce(body, '<script src="mission_planner_core.js"></script>', packedWasm + scriptTag(moduleJs, 'the module'));
   body = replaceOnce(body, '<script src="app.js"></script>', scriptTag(app, 'app.js'));
   body = replaceOnce(body, '<!--licence-texts-->', licences);

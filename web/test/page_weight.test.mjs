@@ -1,5 +1,5 @@
 // The page's weight and how its wasm is packed: the single file within its budget gzipped, the
-// LZMA decoder giving back exactly what xz packed (on the wasm and on streams made to reach its
+// LZMA decoder (src/web/lzma_decode.cc run by lzma_decode.js) giving back exactly what xz packed (on the wasm and on streams made to reach its
 // rarer paths), a damaged stream refused, and the page's own script giving the module's bytes.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -13,11 +13,14 @@ import { pageFile, coreModule, siteDir, webDir } from './helpers.mjs';
 
 const GZIP_BUDGET = 200000;
 const wasmFile = coreModule.replace(/\.js$/, '.wasm');
+const unpackerFile = path.join(path.dirname(coreModule), 'lzma_decode.wasm');
 
+// The page's decoder (lzma_decode.js with its wasm) as the page runs it, in a context of its own.
 function decoder() {
-  const context = { atob, Uint8Array, Uint16Array, Uint32Array, String, Error };
+  const context = { atob, Uint8Array, String, Error, WebAssembly };
   vm.runInNewContext(fs.readFileSync(path.join(webDir, 'lzma_decode.js'), 'utf8'), context);
-  return context;
+  const unpacker = new Uint8Array(fs.readFileSync(unpackerFile));
+  return { lzmaDecode: (input, size, props) => context.lzmaDecode(unpacker, input, size, props) };
 }
 
 function xzRaw(bytes, { lc, lp, pb }, preset = '9e') {
@@ -92,6 +95,9 @@ test('a damaged stream is refused with an error, never read past its end or deco
   assert.throws(() => lzmaDecode(firstNotZero, bytes.length, props), /damaged/);
   // Asked for more than the stream holds: its end mark comes first.
   assert.throws(() => lzmaDecode(packed, bytes.length + 10, props), /damaged/);
+  // Settings past what the format has.
+  assert.throws(() => lzmaDecode(packed, bytes.length, { lc: 4, lp: 1, pb: 0 }), /damaged/);
+  assert.throws(() => lzmaDecode(packed, bytes.length, { lc: 3, lp: 0, pb: 5 }), /damaged/);
   // Flipped bytes: an error, or bytes that differ; never a hang or a throw of another kind.
   for (let at = 8; at < packed.length; at += Math.floor(packed.length / 20)) {
     const flipped = packed.slice();
@@ -113,7 +119,7 @@ test("the page's packed wasm script gives the module's wasm, byte for byte, as o
     const packed = scripts.filter((s) => s.startsWith('var MissionPlannerWasm='));
     assert.equal(packed.length, 1, `${file}: one script defines MissionPlannerWasm`);
     assert.ok(packed[0].length < wasm.length / 2, `${file}: the script is packed (${packed[0].length} characters)`);
-    const context = { atob, Uint8Array, Uint16Array, Uint32Array, String, Error };
+    const context = { atob, Uint8Array, String, Error, WebAssembly };
     vm.runInNewContext(packed[0], context);
     const text = context.MissionPlannerWasm;
     assert.equal(typeof text, 'string');
