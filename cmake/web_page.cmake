@@ -15,9 +15,10 @@ target_link_options(mission_planner_web PRIVATE
   --pre-js ${PROJECT_SOURCE_DIR}/src/web/node_wasm_pre.js
   -sENVIRONMENT=web,node
   -sFILESYSTEM=0
-  # Size: emscripten's small allocator (the core makes few, large
-  # allocations), and strings decoded by the browser's TextDecoder only.
-  -sMALLOC=emmalloc -sTEXTDECODER=2
+  # Size: the whole program's code made for size (-Oz, at the link since
+  # it is optimized as one), emscripten's small allocator (the core makes
+  # few, large allocations), strings decoded by the browser's TextDecoder.
+  -Oz -sMALLOC=emmalloc -sTEXTDECODER=2
   # Memory that runs out is told as the program tells it (a bad_alloc),
   # never an aborted module; the cap keeps a huge file from taking the
   # device's memory first.

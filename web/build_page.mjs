@@ -160,7 +160,8 @@ function scriptTag(code, what) {
 // unpacks it (lzma_decode.js, with the decoder's own small wasm, src/web/lzma_decode.cc) into the string
 // of one character per byte the page's loader takes. The encoder's literal settings that pack this wasm
 // best are kept.
-const LZMA_SETTINGS = [{ lc: 3, lp: 0, pb: 0 }, { lc: 2, lp: 0, pb: 0 }, { lc: 3, lp: 0, pb: 2 }, { lc: 1, lp: 0, pb: 0 }];
+const LZMA_SETTINGS = [{ lc: 3, lp: 0, pb: 0 }, { lc: 2, lp: 0, pb: 0 }, { lc: 1, lp: 0, pb: 0 }, { lc: 3, lp: 0, pb: 2 },
+  { lc: 0, lp: 2, pb: 2 }, { lc: 1, lp: 2, pb: 2 }];
 
 function lzmaPack(bytes) {
   let best = null;
