@@ -3,7 +3,7 @@
 # puts inside the page with it.
 add_executable(mission_planner_web src/web/web_api.cc)
 set_target_properties(mission_planner_web PROPERTIES OUTPUT_NAME mission_planner_core SUFFIX .js
-                      LINK_DEPENDS "${PROJECT_SOURCE_DIR}/src/web/node_wasm_pre.js;${PROJECT_SOURCE_DIR}/scripts/trim_wasm.py")
+                      LINK_DEPENDS ${PROJECT_SOURCE_DIR}/src/web/node_wasm_pre.js)
 target_link_libraries(mission_planner_web PRIVATE mission_planner_portable)
 target_compile_definitions(mission_planner_web PRIVATE
                            MISSION_PLANNER_VERSION="${PROJECT_VERSION}")
@@ -28,6 +28,8 @@ target_link_options(mission_planner_web PRIVATE
 # The parts of libc++ the planner never runs taken out (see the script).
 find_program(WASM_OPT_EXECUTABLE NAMES wasm-opt REQUIRED)
 find_program(PYTHON3_EXECUTABLE NAMES python3 REQUIRED)
+set_property(TARGET mission_planner_web APPEND PROPERTY LINK_DEPENDS
+             ${PROJECT_SOURCE_DIR}/scripts/trim_wasm.py)
 add_custom_command(TARGET mission_planner_web POST_BUILD
   COMMAND ${PYTHON3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/trim_wasm.py
           $<TARGET_FILE_DIR:mission_planner_web>/mission_planner_core.wasm ${WASM_OPT_EXECUTABLE}

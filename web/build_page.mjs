@@ -177,18 +177,20 @@ function lzmaPack(bytes) {
   return best;
 }
 
-async function wasmScript(wasmPath, unpackerPath) {
+// The script text that defines MissionPlannerWasm: the unpacker (decoderJs, lzma_decode.js minified)
+// with its wasm and the packed wasm, both in base64.
+function packedWasmSource(wasmPath, unpackerPath, decoderJs) {
   const bytes = fs.readFileSync(wasmPath);
   if (!fs.existsSync(unpackerPath)) fail('no unpacker at ' + unpackerPath + ' (build the lzma_decode target, or pass --unpacker)');
   const unpacker = fs.readFileSync(unpackerPath);
   const { packed, props } = lzmaPack(bytes);
-  const code = await minifyCode('var MissionPlannerWasm=function(){' + readText(path.join(here, 'lzma_decode.js')) +
-    '\nreturn unpackWasm(UNPACKER,PACKED_WASM,' + bytes.length + ',' + JSON.stringify(props) + ');}();', 'lzma_decode.js');
-  if (code.split('PACKED_WASM').length !== 2 || code.split('UNPACKER').length !== 2) {
-    fail('the unpacking script lost its data markers');
-  }
-  return scriptTag(code.replace('UNPACKER', '"' + unpacker.toString('base64') + '"')
-    .replace('PACKED_WASM', '"' + packed.toString('base64') + '"'), 'the packed wasm');
+  return 'var MissionPlannerWasm=function(){' + decoderJs + '\nreturn unpackWasm("' + unpacker.toString('base64') +
+    '","' + packed.toString('base64') + '",' + bytes.length + ',{lc:' + props.lc + ',lp:' + props.lp + ',pb:' +
+    props.pb + '})}();';
+}
+
+function wasmScript(wasmPath, unpackerPath, decoderJs) {
+  return scriptTag(packedWasmSource(wasmPath, unpackerPath, decoderJs), 'the packed wasm');
 }
 
 function styleTag(css) {
@@ -243,6 +245,7 @@ async function main() {
   const css = readText(path.join(here, 'style.css'));
   const texts = await minifyScript(path.join(here, 'page_texts.js'));
   const app = await minifyScript(path.join(here, 'app.js'));
+  const decoderJs = await minifyScript(path.join(here, 'lzma_decode.js'));
   // This emscripten leaves its glue as written (comments, blanks, long names).
   const moduleJs = await minifyCode(readText(options.module), options.module);
   const wasmPath = options.module.replace(/\.js$/, '.wasm');
@@ -252,7 +255,7 @@ async function main() {
   let body = template;
   body = replaceOnce(body, '<link rel="stylesheet" href="style.css">', styleTag(css));
   body = replaceOnce(body, '<script src="page_texts.js"></script>', scriptTag(texts, 'page_texts.js'));
-  const packedWasm = await wasmScript(wasmPath, options.unpacker);
+  const packedWasm = wasmScript(wasmPath, options.unpacker, decoderJs);
   body = replaceOnce(body, '<script src="mission_planner_core.js"></script>', packedWasm + scriptTag(moduleJs, 'the module'));
   body = replaceOnce(body, '<script src="app.js"></script>', scriptTag(app, 'app.js'));
   body = replaceOnce(body, '<!--licence-texts-->', licences);
