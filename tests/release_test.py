@@ -619,7 +619,8 @@ class web_page(unittest.TestCase):
         # file name the module would otherwise load is never asked for): packed with LZMA in
         # base64, beside the decoder's own wasm, in the script that defines MissionPlannerWasm.
         self.assertIn("MissionPlannerCore", text)
-        script = re.search(r"<script>(var MissionPlannerWasm=.*?)</script>", text, re.S)
+        script = re.search(r"(var MissionPlannerWasm=function\(\)\{.*?\{lc:\d,lp:\d,pb:\d\}\)\}\(\);)",
+                           text, re.S)
         self.assertIsNotNone(script, "no script defines MissionPlannerWasm")
         blobs = re.findall(r'"([A-Za-z0-9+/]+=*)"', script.group(1))
         self.assertEqual(len(blobs), 2, "the decoder and the packed wasm")

@@ -111,18 +111,21 @@ test('a damaged stream is refused with an error, never read past its end or deco
   }
 });
 
-test("the page's packed wasm script gives the module's wasm, byte for byte, as one character per byte", () => {
+// The statement that defines MissionPlannerWasm, wherever the page carries it (an inline script, or
+// the planner's own script in the page or beside it).
+const packedStatement = /var MissionPlannerWasm=function\(\)\{[\s\S]*?\{lc:\d,lp:\d,pb:\d\}\)\}\(\);/g;
+
+test("the page's packed wasm gives the module's wasm, byte for byte, as one character per byte", () => {
   const wasm = fs.readFileSync(wasmFile);
-  for (const file of [pageFile, path.join(siteDir, 'index.html')]) {
-    const html = fs.readFileSync(file, 'utf8');
-    const scripts = [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((m) => m[1]);
-    const packed = scripts.filter((s) => s.startsWith('var MissionPlannerWasm='));
-    assert.equal(packed.length, 1, `${file}: one script defines MissionPlannerWasm`);
-    assert.ok(packed[0].length < wasm.length / 2, `${file}: the script is packed (${packed[0].length} characters)`);
+  const hosted = ['index.html', 'planner.js'].map((name) => path.join(siteDir, name)).filter((f) => fs.existsSync(f));
+  for (const files of [[pageFile], hosted]) {
+    const found = files.flatMap((file) => fs.readFileSync(file, 'utf8').match(packedStatement) || []);
+    assert.equal(found.length, 1, `${files.join(', ')}: one statement defines MissionPlannerWasm`);
+    assert.ok(found[0].length < wasm.length / 2, `${files}: the wasm is packed (${found[0].length} characters)`);
     const context = { atob, Uint8Array, String, Error, WebAssembly };
-    vm.runInNewContext(packed[0], context);
+    vm.runInNewContext(found[0], context);
     const text = context.MissionPlannerWasm;
     assert.equal(typeof text, 'string');
-    assert.ok(Buffer.from(text, 'latin1').equals(wasm), `${file}: the wasm's bytes`);
+    assert.ok(Buffer.from(text, 'latin1').equals(wasm), `${files}: the wasm's bytes`);
   }
 });
