@@ -177,17 +177,27 @@ def main():
     total = gz(page)
 
     parts = []
-    for m in re.finditer(r"<script>(.*?)</script>", text, re.S):
+    packed_statement = re.compile(r"var MissionPlannerWasm=function\(\)\{.*?\{lc:\d,lp:\d,pb:\d\}\)\}\(\);", re.S)
+    glue = re.compile(r"var MissionPlannerCore=.*?exports\.MissionPlannerCore=MissionPlannerCore\);", re.S)
+    for m in re.finditer(r"<script[^>]*>(.*?)</script>", text, re.S):
         body = m.group(1)
-        if body.startswith("var MissionPlannerWasm="):
-            label = "the packed wasm with its unpacker (lzma_decode.js and .wasm)"
-        elif "MissionPlannerCore" in body[:200]:
-            label = "emscripten's glue (minified)"
+        packed = packed_statement.search(body)
+        module = glue.search(body)
+        if packed:
+            parts.append(("the packed wasm with its unpacker (lzma_decode.js and .wasm)", packed.group(0)))
+        if module:
+            parts.append(("emscripten's glue (minified)", module.group(0)))
+        # The planner's own script carries the wasm, the glue and then the thread's code.
+        rest = body[module.end():] if module else body[packed.end():] if packed else body
+        if not rest.strip(";\n "):
+            continue
+        if packed or module:
+            label = "the planner thread's own script (minified)"
         elif body.startswith("var PAGE_TEXTS"):
             label = "page_texts.js (minified)"
         else:
-            label = "app.js (minified)"
-        parts.append((label, m.group(0)))
+            label = "a script of the page (minified): " + re.sub(r"\s+", " ", body[:40])
+        parts.append((label, rest))
     for m in re.finditer(r"<style>.*?</style>", text, re.S):
         parts.append(("style.css (blank lines and comments taken out)", m.group(0)))
     for m in re.finditer(r"<details><summary>(.*?)</summary><pre>.*?</pre></details>", text, re.S):
@@ -209,7 +219,7 @@ def main():
     print("| **the whole file** | %s | %s | |" % (f"{len(page):,}", f"**{total:,}**"))
 
     script = next(p for label, p in parts if label.startswith("the packed wasm"))
-    payloads = re.findall(r'"([A-Za-z0-9+/=]{1000,})"', script)
+    payloads = re.findall(r'"([A-Za-z0-9+/=]{100,})"', script)
     wasm = (build / "mission_planner_core.wasm").read_bytes()
     unpacker = (build / "lzma_decode.wasm").read_bytes()
     print()
