@@ -3,7 +3,7 @@
 # Korean locale it runs in. Safe to run again: it only installs what is
 # missing.
 #   setup.sh          what building and running the planner needs
-#   setup.sh web      also what scripts/web.sh needs: emscripten, utf8proc's
+#   setup.sh web      also what scripts/web.sh needs: emscripten, xz, utf8proc's
 #                     source and the page's npm packages
 #   setup.sh release  also what scripts/release.sh needs: the Windows cross
 #                     build, the web page, and dpkg-shlibdeps and file for the
@@ -16,7 +16,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build locales libutf8proc-dev)
-web_packages=(emscripten node-acorn)
+# xz packs the page's wasm (the page unpacks it itself).
+web_packages=(emscripten node-acorn xz-utils)
 # Node and npm may come from elsewhere (another archive, a version manager):
 # only a machine without them gets Debian's.
 command -v node >/dev/null || web_packages+=(nodejs)

@@ -4,7 +4,9 @@
 # folder for hosting it (with what a phone needs to install it).
 # Usage: web.sh [--serve [PORT]]
 #   --serve  also serves the hosting folder on this computer only
-#            (127.0.0.1, port 8000 unless PORT is given) until Ctrl-C.
+#            (127.0.0.1, port 8000 unless PORT is given) until Ctrl-C,
+#            gzip-compressed as a web server for the page should be set up
+#            (scripts/serve_site.py).
 # The build folder is build-web, or WEB_BUILD_DIR.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -66,5 +68,5 @@ s.bind(("127.0.0.1", int(sys.argv[1])))' "$port" 2>/dev/null; then
     fi
     echo "이 컴퓨터에서만 열리는 주소로 제공합니다(끝내려면 Ctrl-C) / serving on this computer only (Ctrl-C stops):" >&2
     echo "http://127.0.0.1:$port/"
-    exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port"
+    exec python3 scripts/serve_site.py "$site" "$port"
 fi

@@ -9,10 +9,12 @@ hosting folder's zip, each with the notices of what is compiled in.
 
 Usage: release_test.py. Needs what `scripts/setup.sh test` installs.
 """
+import base64
 import gzip
 import hashlib
 import html.parser
 import json
+import lzma
 import os
 import re
 import shutil
@@ -614,9 +616,22 @@ class web_page(unittest.TestCase):
         page = page_links(text)
         self.assertEqual(page.lang, "ko")
         # The module is inside it, wasm and all (the page hands the module its wasm, so the
-        # file name the module would otherwise load is never asked for).
+        # file name the module would otherwise load is never asked for): packed with LZMA in
+        # base64, beside the decoder's own wasm, in the script that defines MissionPlannerWasm.
         self.assertIn("MissionPlannerCore", text)
-        self.assertIn('var MissionPlannerWasm="\\x00asm', text)
+        script = re.search(r"(var MissionPlannerWasm=function\(\)\{.*?\{lc:\d,lp:\d,pb:\d\}\)\}\(\);)",
+                           text, re.S)
+        self.assertIsNotNone(script, "no script defines MissionPlannerWasm")
+        blobs = re.findall(r'"([A-Za-z0-9+/]+=*)"', script.group(1))
+        self.assertEqual(len(blobs), 2, "the decoder and the packed wasm")
+        decoder, packed = sorted((base64.b64decode(b) for b in blobs), key=len)
+        self.assertEqual(decoder[:4], b"\0asm")
+        settings = re.search(r'\{lc:(\d),lp:(\d),pb:(\d)\}', script.group(1))
+        self.assertIsNotNone(settings, "the LZMA settings")
+        lc, lp, pb = (int(v) for v in settings.groups())
+        wasm = lzma.decompress(packed, format=lzma.FORMAT_RAW, filters=[
+            {"id": lzma.FILTER_LZMA1, "lc": lc, "lp": lp, "pb": pb, "dict_size": 64 << 20}])
+        self.assertEqual(wasm[:8], b"\0asm\x01\0\0\0")
         for tag, name, value in page.links:
             with self.subTest(tag=tag, attribute=name, value=value[:80]):
                 self.assertNotRegex(value, r"(?i)^(https?:)?//", "a request to the web")

@@ -1,7 +1,8 @@
 // Builds the page: one self-contained HTML file (page, minified script, core module with its wasm,
-// licence texts) and a hosting folder with the same page plus manifest, icons and service worker.
+// licence texts) and a hosting folder with the same page plus manifest, icons, service worker and robots.txt.
 //
-//   node web/build_page.mjs [--module build-web/mission_planner_core.js] [--out-dir build-web/page]
+//   node web/build_page.mjs [--module build-web/mission_planner_core.js] [--unpacker build-web/lzma_decode.wasm]
+//                           [--out-dir build-web/page]
 //                           [--licence "name=path[#files,...]"]... [--no-default-licences]
 //
 // A licence path may end in #pattern,pattern: it is then a Debian machine-readable copyright file and
@@ -12,6 +13,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import crypto from 'node:crypto';
+import { spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
 
@@ -19,8 +21,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(import.meta.url);
 const { minify } = require(path.join(here, 'node_modules', 'terser'));
 
-// The name model's tables (the encoding guess) take about 50 KB of it.
-const GZIP_BUDGET = 240 * 1024;
+// The single file at gzip -9, everything in it counted; docs/performance.md has its parts.
+const GZIP_BUDGET = 200000;
 const DEBIAN_COPYRIGHT = '/usr/share/doc/emscripten/copyright';
 
 function fail(message) {
@@ -31,6 +33,7 @@ function fail(message) {
 function parseArgs(argv) {
   const options = {
     module: path.join(here, '..', 'build-web', 'mission_planner_core.js'),
+    unpacker: null,
     outDir: path.join(here, '..', 'build-web', 'page'),
     licences: [],
     defaultLicences: true,
@@ -42,6 +45,7 @@ function parseArgs(argv) {
       return argv[++i];
     };
     if (arg === '--module') options.module = path.resolve(value());
+    else if (arg === '--unpacker') options.unpacker = path.resolve(value());
     else if (arg === '--out-dir') options.outDir = path.resolve(value());
     else if (arg === '--licence' || arg === '--license') {
       const given = value();
@@ -51,6 +55,7 @@ function parseArgs(argv) {
     } else if (arg === '--no-default-licences') options.defaultLicences = false;
     else fail('unknown argument "' + arg + '"');
   }
+  if (!options.unpacker) options.unpacker = path.join(path.dirname(options.module), 'lzma_decode.wasm');
   return options;
 }
 
@@ -154,20 +159,43 @@ function scriptTag(code, what) {
   return '<script>' + text + '</script>';
 }
 
-// The module's wasm as a string of one character per byte, which gzip packs into a fifth less than
-// base64 would take, and which needs nothing to decode it. What the HTML parser or a JS string would
-// change (NUL, CR, LF, quote, backslash) and "<" are escaped.
-function wasmSource(wasmPath) {
+// The module's wasm as a script of its own: packed with LZMA (xz's raw format), whose stream is about a
+// fifth smaller than gzip's, in base64, which the page's gzip takes back to the packed size. The script
+// unpacks it (lzma_decode.js, with the decoder's own small wasm, src/web/lzma_decode.cc) into the string
+// of one character per byte the page's loader takes. The encoder's literal settings that pack this wasm
+// best are kept.
+const LZMA_SETTINGS = [{ lc: 3, lp: 0, pb: 0 }, { lc: 2, lp: 0, pb: 0 }, { lc: 1, lp: 0, pb: 0 }, { lc: 3, lp: 0, pb: 2 },
+  { lc: 0, lp: 2, pb: 2 }, { lc: 1, lp: 2, pb: 2 }];
+
+function lzmaPack(bytes) {
+  let best = null;
+  for (const props of LZMA_SETTINGS) {
+    const run = spawnSync('xz', ['--format=raw', `--lzma1=preset=9e,lc=${props.lc},lp=${props.lp},pb=${props.pb}`,
+      '--stdout'], { input: bytes, maxBuffer: 64 * 1024 * 1024 });
+    if (run.error || run.status !== 0) {
+      fail('xz could not pack the wasm (' + (run.error ? run.error.message : String(run.stderr).trim()) +
+        '); install xz-utils');
+    }
+    if (!best || run.stdout.length < best.packed.length) best = { packed: run.stdout, props };
+  }
+  return best;
+}
+
+// The script text that defines MissionPlannerWasm: the unpacker (decoderJs, lzma_decode.js minified)
+// with its wasm and the packed wasm, both in base64.
+function packedWasmSource(wasmPath, unpackerPath, decoderJs) {
   const bytes = fs.readFileSync(wasmPath);
-  const escapes = { 0x00: '\\x00', 0x0a: '\\n', 0x0d: '\\r', 0x22: '\\"', 0x3c: '\\x3c', 0x5c: '\\\\' };
-  const parts = [];
-  for (const b of bytes) parts.push(escapes[b] || String.fromCharCode(b));
-  return 'var MissionPlannerWasm="' + parts.join('') + '";';
+  if (!fs.existsSync(unpackerPath)) fail('no unpacker at ' + unpackerPath + ' (build the lzma_decode target, or pass --unpacker)');
+  const unpacker = fs.readFileSync(unpackerPath);
+  const { packed, props } = lzmaPack(bytes);
+  return 'var MissionPlannerWasm=function(){' + decoderJs + '\nreturn unpackWasm("' + unpacker.toString('base64') +
+    '","' + packed.toString('base64') + '",' + bytes.length + ',{lc:' + props.lc + ',lp:' + props.lp + ',pb:' +
+    props.pb + '})}();';
 }
 
 // The planner's thread: the wasm, the module and the thread's glue, one script.
-function plannerSource(wasmPath, moduleJs, workerJs) {
-  return wasmSource(wasmPath) + '\n' + moduleJs + '\n' + workerJs;
+function plannerSource(wasmSource, moduleJs, workerJs) {
+  return wasmSource + '\n' + moduleJs + '\n' + workerJs;
 }
 
 // The single file carries the thread's script in an element that does not run (its type is not a
@@ -190,10 +218,14 @@ function replaceOnce(html, marker, replacement) {
   return html.slice(0, at) + replacement + html.slice(at + marker.length);
 }
 
-async function minifyScript(file) {
-  const out = await minify(readText(file), { compress: true, mangle: true, ecma: 5, output: { comments: false } });
-  if (!out.code) fail('terser gave nothing for ' + file);
+async function minifyCode(code, what) {
+  const out = await minify(code, { compress: true, mangle: true, ecma: 5, output: { comments: false } });
+  if (!out.code) fail('terser gave nothing for ' + what);
   return out.code;
+}
+
+async function minifyScript(file) {
+  return minifyCode(readText(file), file);
 }
 
 async function moduleVersion(modulePath) {
@@ -231,11 +263,14 @@ async function main() {
     scripts.push([name, await minifyScript(path.join(here, name))]);
   }
   const workerJs = await minifyScript(path.join(here, 'planner_worker.js'));
-  const moduleJs = readText(options.module);
+  const decoderJs = await minifyScript(path.join(here, 'lzma_decode.js'));
+  // This emscripten leaves its glue as written (comments, blanks, long names).
+  const moduleJs = await minifyCode(readText(options.module), options.module);
   const wasmPath = options.module.replace(/\.js$/, '.wasm');
   if (!fs.existsSync(wasmPath)) fail('no wasm beside the module at ' + wasmPath);
+  const packedWasm = packedWasmSource(wasmPath, options.unpacker, decoderJs);
   const licences = licenceHtml(mergeLicences(options));
-  const planner = plannerSource(wasmPath, moduleJs, workerJs);
+  const planner = plannerSource(packedWasm, moduleJs, workerJs);
 
   let body = template;
   body = replaceOnce(body, '<link rel="stylesheet" href="style.css">', styleTag(css));
@@ -286,19 +321,21 @@ async function main() {
   fs.writeFileSync(path.join(siteDir, 'manifest.webmanifest'), manifest);
   fs.writeFileSync(path.join(siteDir, 'sw.js'), sw);
   fs.writeFileSync(path.join(siteDir, 'planner.js'), planner);
+  fs.copyFileSync(path.join(here, 'robots.txt'), path.join(siteDir, 'robots.txt'));
   for (const [name, bytes] of icons) fs.writeFileSync(path.join(siteDir, 'icons', name), bytes);
 
   const gz = zlib.gzipSync(Buffer.from(single), { level: 9 }).length;
-  const moduleGz = zlib.gzipSync(Buffer.from(wasmSource(wasmPath) + moduleJs), { level: 9 }).length;
+  const moduleGz = zlib.gzipSync(Buffer.from(packedWasm + moduleJs), { level: 9 }).length;
   const kb = (n) => (n / 1024).toFixed(1) + ' KB';
   console.log(singlePath);
   console.log(path.join(siteDir, 'index.html'));
   console.log(path.join(siteDir, 'manifest.webmanifest'));
   console.log(path.join(siteDir, 'sw.js') + ' (cache version ' + cacheVersion + ')');
+  console.log(path.join(siteDir, 'robots.txt'));
   for (const name of ICONS) console.log(path.join(siteDir, 'icons', name));
   console.log('gzipped single file: ' + gz + ' bytes (' + kb(gz) + '; module ' + kb(moduleGz) + ', page ' +
-    kb(gz - moduleGz) + ' approx.; budget ' + kb(GZIP_BUDGET) + ')');
-  if (gz > GZIP_BUDGET) fail('the single file is ' + kb(gz) + ' gzipped, over the budget of ' + kb(GZIP_BUDGET));
+    kb(gz - moduleGz) + ' approx.; budget ' + GZIP_BUDGET + ' bytes)');
+  if (gz > GZIP_BUDGET) fail('the single file is ' + gz + ' bytes gzipped, over the budget of ' + GZIP_BUDGET + ' bytes');
 }
 
 main().catch((e) => fail(e && e.stack ? e.stack : String(e)));

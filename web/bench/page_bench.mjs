@@ -1,7 +1,9 @@
 // The page's figures, by hand (not a test): time from navigation to the first
 // shown plan (file:// and served), time from an edit of a 100-name roster to
 // the plan shown again, and the single file's size raw and gzipped.
-//   cd web && node bench/page_bench.mjs [--loads 10] [--edits 40]
+//   cd web && node bench/page_bench.mjs [--loads 10] [--edits 40] [--cpu-slowdown 4]
+// --cpu-slowdown N slows the page's CPU N times (CDP's Emulation.setCPUThrottlingRate) for the
+// loads, as a phone is slower than this machine; the edits are timed unslowed.
 // Uses MISSION_PLANNER_PAGE_DIR like the tests (default ../build-web/page).
 import fs from 'node:fs';
 import zlib from 'node:zlib';
@@ -13,6 +15,7 @@ const argValue = (name, fallback) => {
 };
 const loads = argValue('--loads', 10);
 const edits = argValue('--edits', 40);
+const slowdown = argValue('--cpu-slowdown', 1);
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -26,6 +29,10 @@ async function firstPlanShown(browser, url) {
   const context = await browser.newContext();
   try {
     const page = await context.newPage();
+    if (slowdown > 1) {
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
+    }
     await page.goto(url);
     return await page.evaluate(() => new Promise((resolve) => {
       const found = () => performance.getEntriesByName('plan-shown')[0];
@@ -87,6 +94,7 @@ try {
   const editMs = await editTimes(browser);
   const raw = fs.readFileSync(pageFile);
   const gzipped = zlib.gzipSync(raw, { level: 9 });
+  if (slowdown > 1) console.log(`CPU slowed ${slowdown}x for the loads`);
   console.log(`navigation to plan shown, file://   : median ${ms(median(fromFile))} of ${loads} (min ${ms(Math.min(...fromFile))}, max ${ms(Math.max(...fromFile))})`);
   console.log(`navigation to plan shown, served    : median ${ms(median(fromServer))} of ${loads} (min ${ms(Math.min(...fromServer))}, max ${ms(Math.max(...fromServer))})`);
   console.log(`edit of a 100-name roster to shown  : median ${ms(median(editMs))} of ${editMs.length} (max ${ms(Math.max(...editMs))})`);
