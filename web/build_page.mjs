@@ -243,11 +243,13 @@ async function moduleVersion(modulePath) {
 // the page's own scripts run (by their hashes). The module runs no eval (it is linked without dynamic
 // execution); its wasm is compiled from the page's own bytes. The planner's thread is made from the
 // page's own text (a blob: URL, all that a page opened from a file may start) or, hosted, is the
-// site's own planner.js.
+// site's own planner.js. The hosted copy may ask its own host for its own files (connect-src 'self':
+// the host already serves every script the page runs, so this gives it nothing new), which lets a
+// crawler's check read robots.txt; the roster is never sent, as no script of the page sends anything.
 const cspSingle = (hashes) => "default-src 'none'; script-src " + hashes + " 'wasm-unsafe-eval'; worker-src blob:; " +
   "style-src 'unsafe-inline'; img-src data: blob:; connect-src 'none'; base-uri 'none'; form-action 'none'";
 const cspSite = (hashes) => "default-src 'none'; script-src " + hashes + " 'wasm-unsafe-eval'; worker-src 'self'; " +
-  "style-src 'unsafe-inline'; img-src 'self' data: blob:; manifest-src 'self'; connect-src 'none'; " +
+  "style-src 'unsafe-inline'; img-src 'self' data: blob:; manifest-src 'self'; connect-src 'self'; " +
   "base-uri 'none'; form-action 'none'";
 
 const ICONS = ['icon_192.png', 'icon_512.png', 'icon_maskable_512.png'];
