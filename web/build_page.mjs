@@ -228,15 +228,22 @@ async function minifyScript(file) {
   return minifyCode(readText(file), file);
 }
 
-async function moduleVersion(modulePath) {
+async function loadModule(modulePath) {
   try {
     const factory = require(modulePath);
-    const core = await factory({ print() {}, printErr() {} });
-    return String(core.version());
+    return await factory({ print() {}, printErr() {} });
   } catch (e) {
-    process.stderr.write('build_page: note: the module did not load in node (' + e.message + '); the cache name holds only the hash\n');
-    return '';
+    fail('the module did not load in node (' + e.message + '): the page\'s markup takes the period from it');
   }
+}
+
+// The period as the core names it, for the markup that shows before any script runs (the lead, the
+// description a search engine reads, a heading): the dates are written nowhere else.
+function periodLabel(core) {
+  const tables = core.tables();
+  const label = (tables.value || tables).period.label;
+  if (typeof label !== 'string' || !label) fail('the module gave no period label');
+  return label;
 }
 
 // The policy is what keeps the roster on the device: nothing may be fetched from anywhere, and only
@@ -258,7 +265,8 @@ async function main() {
   const options = parseArgs(process.argv.slice(2));
   if (!fs.existsSync(options.module)) fail('no module at ' + options.module + ' (build it first, or pass --module)');
 
-  const template = readText(path.join(here, 'index.html'));
+  const core = await loadModule(options.module);
+  const template = readText(path.join(here, 'index.html')).split('{{period}}').join(escapeHtml(periodLabel(core)));
   const css = readText(path.join(here, 'style.css'));
   const scripts = [];
   for (const name of ['page_texts.js', 'long_list.js', 'fields.js', 'storage.js', 'today.js', 'share.js', 'planner.js', 'app.js']) {
@@ -309,7 +317,7 @@ async function main() {
   hash.update(manifest);
   for (const [, bytes] of icons) hash.update(bytes);
   // "mission_planner 1.1.0" → "1.1.0"
-  const version = (await moduleVersion(options.module)).trim().split(/\s+/).pop().replace(/[^A-Za-z0-9.]+/g, '-');
+  const version = String(core.version()).trim().split(/\s+/).pop().replace(/[^A-Za-z0-9.]+/g, '-');
   const cacheVersion = (version ? version + '-' : '') + hash.digest('hex').slice(0, 16);
   const sw = readText(path.join(here, 'sw.js'))
     .split('__CACHE_VERSION__').join(cacheVersion)

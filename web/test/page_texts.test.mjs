@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import vm from 'node:vm';
-import { webDir } from './helpers.mjs';
+import { createRequire } from 'node:module';
+import { webDir, coreModule, pageFile, siteDir } from './helpers.mjs';
 
 test('every text of the page\'s own speaks of the page', () => {
   const context = {};
@@ -16,5 +17,22 @@ test('every text of the page\'s own speaks of the page', () => {
   for (const [key, text] of texts) {
     assert.equal(typeof text, 'string', key);
     assert.doesNotMatch(text, /다시 실행|실행해|위의|아래의|iconv|chcp|localedef|[<>] ?(원래|새)파일|--[a-z]/, `${key}: ${text}`);
+  }
+});
+
+// The markup shown before any script runs (the description, the lead, the period's heading) names
+// the period as the core does: the dates are written in the core alone.
+test('the markup names the period as the core does, in both copies of the page', async () => {
+  const require = createRequire(import.meta.url);
+  const core = await require(coreModule)({ print() {}, printErr() {} });
+  const tables = core.tables();
+  const label = (tables.value || tables).period.label;
+  assert.match(label, /^11월 \d+일~\d+일$/);
+  for (const file of [pageFile, path.join(siteDir, 'index.html')]) {
+    const html = fs.readFileSync(file, 'utf8');
+    assert.doesNotMatch(html, /\{\{period\}\}/, file);
+    assert.ok(html.includes(`<meta name="description" content="${label} `), file);
+    assert.ok(html.includes(`<p class="lead">${label} `), file);
+    assert.ok(html.includes(`<h2 id="period-heading">기간 전체 (${label})</h2>`), file);
   }
 });
