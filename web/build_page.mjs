@@ -246,6 +246,20 @@ function periodLabel(core) {
   return label;
 }
 
+// The markup with the core's words in place of {{period}} and {{group-N}}: the period as above, and
+// the fields' labels, so they stand before the planner's thread answers (no shift of the layout).
+function withCoreWords(html, core) {
+  const tables = core.tables();
+  const groups = (tables.value || tables).groups;
+  let out = html.split('{{period}}').join(escapeHtml(periodLabel(core)));
+  out = out.replace(/\{\{group-(\d)\}\}/g, (whole, g) => {
+    if (typeof groups[g] !== 'string') fail('the module gave no label for group ' + g);
+    return escapeHtml(groups[g]);
+  });
+  if (/\{\{[a-z0-9-]+\}\}/.test(out)) fail('index.html has a {{…}} the build does not fill');
+  return out;
+}
+
 // The policy is what keeps the roster on the device: nothing may be fetched from anywhere, and only
 // the page's own scripts run (by their hashes). The module runs no eval (it is linked without dynamic
 // execution); its wasm is compiled from the page's own bytes. The planner's thread is made from the
@@ -266,7 +280,7 @@ async function main() {
   if (!fs.existsSync(options.module)) fail('no module at ' + options.module + ' (build it first, or pass --module)');
 
   const core = await loadModule(options.module);
-  const template = readText(path.join(here, 'index.html')).split('{{period}}').join(escapeHtml(periodLabel(core)));
+  const template = withCoreWords(readText(path.join(here, 'index.html')), core);
   const css = readText(path.join(here, 'style.css'));
   const scripts = [];
   for (const name of ['page_texts.js', 'long_list.js', 'fields.js', 'storage.js', 'today.js', 'share.js', 'planner.js', 'app.js']) {

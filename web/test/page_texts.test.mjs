@@ -22,7 +22,7 @@ test('every text of the page\'s own speaks of the page', () => {
 
 // The markup shown before any script runs (the description, the lead, the period's heading) names
 // the period as the core does: the dates are written in the core alone.
-test('the markup names the period as the core does, in both copies of the page', async () => {
+test('the markup names the period and the groups as the core does, in both copies of the page', async () => {
   const require = createRequire(import.meta.url);
   const core = await require(coreModule)({ print() {}, printErr() {} });
   const tables = core.tables();
@@ -34,5 +34,8 @@ test('the markup names the period as the core does, in both copies of the page',
     assert.ok(html.includes(`<meta name="description" content="${label} `), file);
     assert.ok(html.includes(`<p class="lead">${label} `), file);
     assert.ok(html.includes(`<h2 id="period-heading">기간 전체 (${label})</h2>`), file);
+    // The fields' labels stand before the planner's thread answers: no shift of the layout.
+    (tables.value || tables).groups.forEach((group, g) =>
+      assert.ok(html.includes(`<label for="group-${g}">${group}</label>`), `${file}: ${group}`));
   }
 });
