@@ -219,6 +219,8 @@ TEST(messages, every_message_on_the_page_speaks_of_the_page) {
             for (const wchar_t* console_word : {L"다시 실행", L"실행해", L"위의", L"iconv", L"chcp",
                                                 L"localedef", L"원래파일", L"터미널", L"--"})
                 EXPECT_EQ(text.find(console_word), std::wstring::npos) << shown_text;
+            // A file that stops is not planned on the page: its message tells of no plan.
+            EXPECT_EQ(text.find(L"앞까지 온전히"), std::wstring::npos) << shown_text;
             if (text.find(L"CP949(EUC-KR)") != std::wstring::npos &&
                 text.find(L"저장") != std::wstring::npos) {
                 EXPECT_EQ(text.find(L"메모장") != std::wstring::npos, windows_device) << shown_text;

@@ -231,9 +231,9 @@ struct wording {
         // The page reads only files, and shows the plan below its messages.
         const std::wstring where =
             (page ? L"파일의 " : L"입력의 ") + std::to_wstring(input.line) + L"번째 줄";
+        // The page plans no file that stops (its fields stay as they were): no word of a plan.
         const std::wstring_view kept =
-            page ? L" 계획은 그 앞까지 온전히 읽은 이름으로만 세운 것입니다."
-                 : L" 위의 계획은 그 앞까지 온전히 입력한 이름으로만 세운 것입니다.";
+            page ? L"" : L" 위의 계획은 그 앞까지 온전히 입력한 이름으로만 세운 것입니다.";
         if (input.reason == input_status::stop::unreadable)
             return L"오류: " + where + L"을 읽는 중에 오류가 나서 거기서 입력을 멈췄습니다." +
                    std::wstring(kept);
