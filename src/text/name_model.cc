@@ -67,6 +67,16 @@ bool is_name_symbol(char32_t c) {
     return c == 0xB7 || c == 0x2605 || c == 0x2606 || c == 0x2661 || c == 0x2665 || c == 0x266A;
 }
 
+// The middle dot joins words (김·이, Jean·Paul, the Catalan l·l): at a
+// token's start or end, or alone, it joins nothing and is no name's symbol
+// but a character no way writes. It is what the second byte of a CP949
+// syllable makes of a UTF-8 reading (쨌 is C2 B7: ·, and 휃쨌 is đ·).
+constexpr char32_t middle_dot = 0xB7;
+bool is_name_symbol_at(std::u32string_view token, std::size_t i) {
+    if (token[i] == middle_dot && (i == 0 || i + 1 == token.size())) return false;
+    return is_name_symbol(token[i]);
+}
+
 bool is_c1_control(char32_t c) { return c >= 0x80 && c <= 0x9F; }
 name_cost cost_of_other(char32_t c) { return is_c1_control(c) ? control_cost : other_cost; }
 
@@ -162,7 +172,7 @@ name_cost cost_in(const language& in, std::u32string_view token) {
         state = at_start;
         if (is_ascii_digit(c)) {
             cost += digit_between_words;
-        } else if (is_name_symbol(c)) {
+        } else if (is_name_symbol_at(token, i)) {
             cost += symbol_cost;
         } else {
             cost += cost_of_other(c);
@@ -242,7 +252,7 @@ name_cost korean_cost(std::u32string_view token) {
         } else if (k == digit) {
             cost += one_digit;
         } else if (k == other) {
-            cost += is_name_symbol(c) ? symbol_cost : cost_of_other(c);
+            cost += is_name_symbol_at(token, i) ? symbol_cost : cost_of_other(c);
         }
         before = k;
     }
@@ -256,7 +266,8 @@ name_cost korean_cost(std::u32string_view token) {
 name_cost script_cost(std::u32string_view token) {
     name_cost cost = script_style_cost;
     int script = 0;  // the last letter's, 0 before the first
-    for (const char32_t c : token) {
+    for (std::size_t i = 0; i < token.size(); ++i) {
+        const char32_t c = token[i];
         const int k = c < 0x80 ? 0 : script_class(c);
         if (k > mark_class && !is_european_script(k) && k != hangul_script) {
             cost += script_letter_costs[k];
@@ -266,7 +277,7 @@ name_cost script_cost(std::u32string_view token) {
             cost += mark_cost;
         } else if (is_ascii_digit(c)) {
             cost += digit_between_words;
-        } else if (is_name_symbol(c)) {
+        } else if (is_name_symbol_at(token, i)) {
             cost += symbol_cost;
         } else {
             cost += cost_of_other(c);

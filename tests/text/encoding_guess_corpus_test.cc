@@ -569,9 +569,8 @@ TEST(encoding_guess_corpus, held_out_languages_and_utf8_shaped_hangul_read_right
     // The share each class must read right under either rule: the wanted
     // 99.9%, except where the model does not reach it yet, which holds the
     // least it reads now (two-letter Vietnamese words such as bõ, whose
-    // CP949 reading b천 is a name of the ASCII+Hangul kind; a middle dot
-    // beside a syllable, 쨌, which is · in UTF-8), and the overlap,
-    // which the model's weights decide and which is only reported.
+    // CP949 reading b천 is a name of the ASCII+Hangul kind), and the
+    // overlap, which the model's weights decide and which is only reported.
     struct held_out_class {
         std::string what;
         std::vector<std::wstring> names;
@@ -588,9 +587,9 @@ TEST(encoding_guess_corpus, held_out_languages_and_utf8_shaped_hangul_read_right
         classes.push_back(
             {name, section(std::string("held-out ") + name), text_encoding::utf8, least});
     classes.push_back({"Korean, UTF-8", korean_utf8, text_encoding::utf8, wanted_rate});
-    classes.push_back(
-        {"345 syllables alone, CP949", without_overlap(syllables), text_encoding::cp949, 0.9965});
-    classes.push_back({"pairs of them, CP949", pairs, text_encoding::cp949, 0.9935});
+    classes.push_back({"345 syllables alone, CP949", without_overlap(syllables),
+                       text_encoding::cp949, wanted_rate});
+    classes.push_back({"pairs of them, CP949", pairs, text_encoding::cp949, wanted_rate});
     classes.push_back({"real words of them, CP949", without_overlap(section("korean utf-8-shaped")),
                        text_encoding::cp949, wanted_rate});
     classes.push_back({"overlap, CP949", overlap_names, text_encoding::cp949, 0});
