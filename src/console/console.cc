@@ -78,21 +78,18 @@ void console::set_up(const command_line& command) {
     const stream roster = source_ == roster_source::file ? stream::roster_file : stream::in;
     roster_on_disk_ = source_ != roster_source::typed && kind(roster) == stream_kind::disk_file;
     if (source_ == roster_source::typed && terminal_->gives_characters()) {
-        // Each read takes the prompts written since the last: they go to
-        // their stream, and to the terminal as the line's prompt.
+        // The terminal draws the prompts written since the last read as
+        // the line's prompt.
         use_input(std::make_unique<decoding_input_buf>(
                       decoding_input_buf::char_reader([this](wchar_t* buffer, std::size_t size) {
-                          const std::wstring prompt = std::move(prompt_);
-                          prompt_.clear();
-                          *prompts_target_ << prompt << std::flush;
-                          return terminal_->read(buffer, size, prompt);
+                          return terminal_->read(buffer, size, prompts_.prompt_for_next_read());
                       }),
                       rules_for_characters()),
                   *korean);
     } else {
         use_input(
             std::make_unique<decoding_input_buf>(decoding_input_buf::byte_reader(bytes_of(roster)),
-                                                 rules_for_bytes(), prompts_),
+                                                 rules_for_bytes(), &prompts_.stream()),
             *korean);
     }
 }
@@ -121,87 +118,25 @@ void console::set_up_or_undo(const command_line& command) {
     }
 }
 
-namespace {
-
-// Takes all it is given and keeps none of it.
-class discarding_buf : public std::wstreambuf {
-protected:
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char_type*, std::streamsize n) override { return n; }
-};
-
-// Keeps all it is given in a string its owner takes it from.
-class collecting_buf : public std::wstreambuf {
-public:
-    explicit collecting_buf(std::wstring& into) : into_(into) {}
-
-protected:
-    int_type overflow(int_type c) override {
-        if (!traits_type::eq_int_type(c, traits_type::eof()))
-            into_.push_back(traits_type::to_char_type(c));
-        return traits_type::not_eof(c);
-    }
-    std::streamsize xsputn(const char_type* s, std::streamsize n) override {
-        into_.append(s, static_cast<std::size_t>(n));
-        return n;
-    }
-
-private:
-    std::wstring& into_;
-};
-
-}  // namespace
-
-console::output_hold::byte_writer console::output_hold::holding(byte_writer write) {
-    write_ = std::move(write);
-    held_ = true;
-    return [this](const char* data, std::size_t size) {
-        if (!held_) return write_(data, size);
-        kept_.append(data, size);
-        return true;
-    };
-}
-
-bool console::output_hold::release() {
-    if (!held_) return true;
-    held_ = false;
-    const std::string kept = std::move(kept_);
-    kept_.clear();
-    return kept.empty() || write_(kept.data(), kept.size());
-}
-
 bool console::prompts_on_stderr(const command_line& command) {
     return command.shown == command_line::view::csv;
 }
 
 void console::choose_prompts(const command_line& command) {
-    if (prompts_on_stderr(command)) {
-        if (source_ == roster_source::typed) {
-            prompts_target_ = &std::wcerr;
-        } else {
-            discard_buf_ = std::make_unique<discarding_buf>();
-            discard_ = std::make_unique<std::wostream>(discard_buf_.get());
-            prompts_target_ = discard_.get();
-        }
-    }
-    prompts_ = prompts_target_;
-    if (source_ == roster_source::typed && terminal_->gives_characters()) {
-        collect_buf_ = std::make_unique<collecting_buf>(prompt_);
-        collect_ = std::make_unique<std::wostream>(collect_buf_.get());
-        prompts_ = collect_.get();
-    }
+    const bool typed = source_ == roster_source::typed;
+    prompt_route::to where = prompt_route::to::standard_output;
+    // With --csv, stdout is the file: typed prompts go to stderr, and
+    // nobody reads those of a roster that is not typed.
+    if (prompts_on_stderr(command))
+        where = typed ? prompt_route::to::standard_error : prompt_route::to::nowhere;
+    prompts_.choose(where, typed && terminal_->gives_characters());
 }
 
 void console::end_prompts() {
-    if (prompts_ == collect_.get()) {
-        *prompts_target_ << prompt_;
-        prompt_.clear();
-    }
-    if (prompts_target_ != &out()) *prompts_target_ << std::endl;
-    prompts_target_->flush();
+    prompts_.end();
     if (source_ == roster_source::typed) terminal_->end_typing();
     if (terminal_ != nullptr && waits_) terminal_->show_wait_ahead(pause_message);
-    if (!hold_.release()) prompts_target_->setstate(std::ios::badbit);
+    if (!hold_.release()) prompts_.target().setstate(std::ios::badbit);
 }
 
 void console::use_output(std::unique_ptr<encoding_output_buf> out,

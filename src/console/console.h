@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "command_line.h"
+#include "console/output_hold.h"
+#include "console/prompt_route.h"
 #include "core/calendar_date.h"
 #include "messages/messages.h"
 #include "messages/outcome.h"
@@ -66,7 +68,7 @@ public:
     // is typed, and nowhere when it is not (nobody reads them). Typed, they
     // reach their stream as each line is read, and the terminal is given
     // them as the line's prompt.
-    std::wostream& prompts() { return *prompts_; }
+    std::wostream& prompts() { return prompts_.stream(); }
     // After roster entry: the roster is complete. What was typed past it is
     // read away, the prompts' stream writes what it held back, and prompts
     // on a stream of their own (--csv typed, on stderr) end their last row,
@@ -148,23 +150,6 @@ private:
     stream_roles decide_roles(const command_line& command) const;
     stream_kind kind(stream s) const;
 
-    // What a stream writes while it is held (stream_roles::
-    // terminal_draws_prompts): kept until release(), so a reader of the
-    // stream (| tee) shows its copy after the typing, never inside it.
-    class output_hold {
-    public:
-        using byte_writer = std::function<bool(const char* data, std::size_t size)>;
-        // `write`, but keeping what it is given until release().
-        byte_writer holding(byte_writer write);
-        // Writes what was kept, and all later at once; false when that failed.
-        bool release();
-
-    private:
-        byte_writer write_;
-        std::string kept_;
-        bool held_ = false;
-    };
-
     // All the constructor does; what it did is undone when it throws
     // (memory ran out), so no stream is left with a buffer that is gone.
     void set_up(const command_line& command);
@@ -207,19 +192,11 @@ private:
     stream_roles roles_;
     // The buffers write through it, so it outlives them.
     output_hold hold_;
-    // Typed: the prompts roster entry wrote since the last read (prompts()
-    // collects them here), and the stream they then go to.
-    std::wstring prompt_;
-    std::unique_ptr<std::wstreambuf> collect_buf_;
-    std::unique_ptr<std::wostream> collect_;
-    std::wostream* prompts_target_ = &std::wcout;
+    prompt_route prompts_;
     std::unique_ptr<encoding_output_buf> out_buf_;
     std::unique_ptr<encoding_output_buf> err_buf_;
     std::unique_ptr<decoding_input_buf> in_buf_;
     std::unique_ptr<terminal> terminal_;
-    std::unique_ptr<std::wstreambuf> discard_buf_;
-    std::unique_ptr<std::wostream> discard_;
-    std::wostream* prompts_ = &std::wcout;
     std::wstreambuf* standard_out_ = nullptr;
     std::wstreambuf* standard_err_ = nullptr;
     std::wstreambuf* standard_in_ = nullptr;
