@@ -665,6 +665,15 @@ def dep5_paragraphs(text):
     return paragraphs
 
 
+def common_licences():
+    """The licences the project's copyright file leaves to the system's copy
+    (/usr/share/common-licenses), which a PC or a phone has not: {name: text}."""
+    text = (SOURCE / "debian" / "copyright").read_text(encoding="utf-8")
+    names = sorted(set(re.findall(r"'/usr/share/common-licenses/([A-Za-z0-9.+-]+)'", text)))
+    assert names, "the copyright file points to no common licence"
+    return {n: Path("/usr/share/common-licenses", n).read_text(encoding="utf-8") for n in names}
+
+
 def columns(line):
     """The width of a line at a terminal: Hangul and other wide characters take two."""
     return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line)
@@ -765,6 +774,15 @@ class windows_zip(unittest.TestCase):
             with self.subTest(notice=name):
                 self.assertIn(text, notices)
 
+    def test_every_licence_the_notices_name_is_there_in_full_once(self):
+        notices = (self.folder / "THIRD-PARTY-NOTICES.txt").read_bytes().decode("utf-8-sig")
+        notices = notices.replace("\r\n", "\n")
+        self.assertNotIn("/usr/share/common-licenses", notices)
+        for name, text in common_licences().items():
+            with self.subTest(licence=name):
+                self.assertEqual(notices.count(text.strip()), 1)
+                self.assertRegex(notices, rf"section \d+ \({re.escape(name)}\) of this file")
+
     def test_exe_is_small_static_and_without_debug_information(self):
         self.assertLess(self.exe.stat().st_size, 2 * 1024 * 1024)
         headers = checked(["x86_64-w64-mingw32-objdump", "-h", self.exe]).decode()
@@ -814,7 +832,8 @@ class windows_zip(unittest.TestCase):
         for name, expected in [("ProductName", "mission_planner"), ("FileVersion", version),
                                ("ProductVersion", version),
                                ("CompanyName", "mission_planner contributors"),
-                               ("LegalCopyright", copyright_line + ", MIT License"),
+                               ("LegalCopyright", copyright_line + ", MIT License; as built "
+                                "with the encoding tables, GPL-3.0-or-later"),
                                ("OriginalFilename", "mission_planner.exe")]:
             with self.subTest(value=name):
                 self.assertEqual(values.get(name), expected)
@@ -931,6 +950,28 @@ class web_page(unittest.TestCase):
                                "Alexander I. Lebedev", *copyright_lines]:
                     self.assertIn(needed, shown)
                 self.assertIn(tables["Comment"].replace("\n", "\n "), shown)
+
+    def test_every_licence_the_page_names_ships_in_full_beside_it(self):
+        """The texts would take the single file over its budget (about 40,000
+        bytes gzipped for the seven): they are files of the hosting folder, which
+        the hosted page links and the single file names."""
+        with zipfile.ZipFile(web_zip_path) as archive:
+            hosted = archive.read("index.html").decode("utf-8")
+            for name, text in common_licences().items():
+                with self.subTest(licence=name):
+                    self.assertEqual(archive.read(f"licences/{name}.txt").decode("utf-8"), text)
+                    self.assertIn(f'<a href="licences/{name}.txt">', hosted)
+                    self.assertIn(f"licences/{name}.txt of the page's hosting folder "
+                                  f"(mission_planner-{version}-web.zip)",
+                                  html.unescape(page_path.read_text(encoding="utf-8")))
+        for page, text in [("hosted", hosted), ("single", page_path.read_text(encoding="utf-8"))]:
+            with self.subTest(page=page):
+                # Only a Reference: line whose text follows it in full may name the folder.
+                shown = html.unescape(text)
+                for match in re.finditer(r"/usr/share/common-licenses/([A-Za-z0-9.+-]+)", shown):
+                    self.assertEqual(shown[match.start() - 11:match.start()], "Reference: ")
+                    licence = Path(match.group(0)).read_text(encoding="utf-8").strip()
+                    self.assertIn(licence[:2000], shown[match.end():match.end() + 2100])
 
     def test_hosting_zip_has_the_page_manifest_worker_and_icons(self):
         with zipfile.ZipFile(web_zip_path) as archive:
