@@ -98,6 +98,8 @@ def fresh_clone(folder, commit):
     checked(["git", "-C", folder, "checkout", "--quiet", "--detach", commit])
     for needed in ["build-deps", "web/node_modules"]:
         shutil.copytree(SOURCE / needed, folder / needed, symlinks=True)
+    # Newer than the lock file the clone has just written, so npm ci is not run again.
+    os.utime(folder / "web" / "node_modules" / ".package-lock.json")
     return folder
 
 
