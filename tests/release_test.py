@@ -263,6 +263,27 @@ class release_refusals(unittest.TestCase):
         finally:
             readme.write_bytes(kept)
 
+    def test_a_modified_tree_when_asked_names_its_state_in_the_version(self):
+        folder = fresh_clone(work / "modified" / "src", commit)
+        with open(folder / "README.md", "ab") as readme:
+            readme.write(b"\n")
+        tree = checked(["git", "-C", folder, "stash", "create"]).decode().strip()
+        state = checked(["git", "-C", folder, "rev-parse", "--short=8", tree + "^{tree}"]).decode()
+        modified = f"{version}+modified.{state.strip()}"
+        env = dict(ENV, DEB_BUILD_OPTIONS="nocheck")
+        for variable, build in [("RELEASE_BUILD_DIR", "build"), ("RELEASE_WIN_BUILD_DIR", "build-win"),
+                                ("RELEASE_WEB_BUILD_DIR", "build-web")]:
+            env[variable] = str(work / "modified" / build)
+        made = checked(["bash", folder / "scripts" / "release.sh", "--allow-modified", "dist"],
+                       env=env, cwd=work / "modified", timeout=1500).decode().split()
+        self.assertEqual(sorted(Path(p).name for p in made),
+                         sorted([n.replace(version, modified, 1) for n in dist_names()] +
+                                ["SHA256SUMS"]))
+        built = next(Path(p) for p in made if p.endswith(".deb"))
+        checked(["dpkg-deb", "-x", built, work / "modified" / "root"])
+        self.assertEqual(checked([work / "modified" / "root" / "usr" / "bin" / "mission_planner",
+                                  "--version"]).decode(), f"mission_planner {modified}\n")
+
     def test_a_foreign_file_in_the_output_folder(self):
         out = work / "refusals" / "holds-notes"
         out.mkdir(parents=True)
