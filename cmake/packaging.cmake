@@ -133,9 +133,19 @@ ${man_en_page}.\}
   # install's.
   install(FILES packaging/installed-readme.txt DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README)
   install(FILES debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  # Where bash-completion looks for a command's completion, under the prefix.
+  # Where bash-completion looks for a command's completion, under the prefix,
+  # and where zsh does: Debian's folder for packages under /usr, zsh's own
+  # site-functions elsewhere (/usr/local/share/zsh/site-functions is on its
+  # path).
   install(FILES packaging/bash-completion/mission_planner
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+  if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    set(zsh_functions vendor-completions)
+  else()
+    set(zsh_functions site-functions)
+  endif()
+  install(FILES packaging/zsh-completion/_mission_planner
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/${zsh_functions})
 endif()
 
 if(WIN32)

@@ -41,7 +41,7 @@ case ${1:-} in
     test)
         packages+=("${release_packages[@]}" python3 libgtest-dev libgmock-dev googletest
                    libbenchmark-dev tmux time clang clang-tidy libclang-rt-14-dev wine64
-                   icoutils man-db groff-base mandoc lintian faketime chromium fonts-nanum
+                   icoutils man-db groff-base mandoc lintian faketime chromium fonts-nanum zsh
                    "${word_lists[@]}")
         ;;
     *)

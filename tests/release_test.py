@@ -368,6 +368,32 @@ class debian_package(unittest.TestCase):
         dsc = next((work / "maintainer" / "dist").glob("*.dsc")).read_text(encoding="utf-8")
         self.assertIn(f"\nMaintainer: {who}\n", dsc)
 
+    def test_zsh_completes_a_partial_option_and_a_roster_file(self):
+        """An interactive zsh with compinit and the package's folder on its fpath,
+        in a pseudo-terminal: Tab after what is typed, then the line is written out."""
+        home = work / "zsh-home"
+        home.mkdir()
+        functions = work / "root" / "usr" / "share" / "zsh" / "vendor-completions"
+        (home / ".zshrc").write_text(f"fpath=({functions} $fpath)\n"
+                                     "autoload -Uz compinit && compinit -u -D\nPS1='% '\n")
+        driver = ("zmodload zsh/zpty\n"
+                  'zpty -b z "ZDOTDIR=$1 zsh -i"\n'
+                  "zpty -w -n z \"$2\"$'\\t'\n"
+                  "sleep 1\n"
+                  # Ctrl-A, a print of the line to a file, Ctrl-E, Enter.
+                  "zpty -w -n z $'\\x01print -r -- \"'$'\\x05''\" > '\"$3\"$'\\n'\n"
+                  "for i in {1..100}; do [[ -s $3 ]] && break; sleep 0.1; done\n"
+                  "zpty -d z\n")
+        (home / "roster.txt").write_text("a 0 0 0 0 0 0\n")
+        for typed, completed in [("mission_planner --ta", "mission_planner --table"),
+                                 ("mission_planner --by", "mission_planner --by-character"),
+                                 ("mission_planner --csv ros", "mission_planner --csv roster.txt")]:
+            with self.subTest(typed=typed):
+                line = home / "line"
+                line.unlink(missing_ok=True)
+                checked(["zsh", "-f", "-c", driver, "-", home, typed, line], cwd=home, timeout=60)
+                self.assertEqual(line.read_text().strip(), completed)
+
     def test_installed_under_umask_077_every_file_is_readable_by_everyone(self):
         """The .deb the release made under umask 077, unpacked under umask 077,
         read by an ordinary user."""
@@ -447,6 +473,7 @@ class debian_package(unittest.TestCase):
             "./usr/share/man/man1/mission_planner.1.gz": "-rw-r--r--",
             "./usr/share/man/ko/man1/mission_planner.1.gz": "-rw-r--r--",
             "./usr/share/bash-completion/completions/mission_planner": "-rw-r--r--",
+            "./usr/share/zsh/vendor-completions/_mission_planner": "-rw-r--r--",
             doc + "README": "-rw-r--r--",
             doc + "NEWS.gz": "-rw-r--r--",
             doc + "changelog.gz": "-rw-r--r--",
@@ -488,7 +515,8 @@ class debian_package(unittest.TestCase):
         self.assertEqual(files, [
             "bin/mission_planner", "share/bash-completion/completions/mission_planner",
             f"share/doc/{PACKAGE}/README", f"share/doc/{PACKAGE}/copyright",
-            "share/man/ko/man1/mission_planner.1.gz", "share/man/man1/mission_planner.1.gz"])
+            "share/man/ko/man1/mission_planner.1.gz", "share/man/man1/mission_planner.1.gz",
+            "share/zsh/site-functions/_mission_planner"])
         for page in ["man1", "ko/man1"]:
             with self.subTest(page=page):
                 text = gzip.decompress((prefix / "share" / "man" / page /
