@@ -1,9 +1,9 @@
-# What `cmake --install` puts where, and the package CPack makes of it:
-# on Linux a Debian package (the program, its manual pages in Korean and
-# English, the READMEs, the changelog and the copyright file), for Windows a
-# zip (the .exe, a Korean 사용법.txt, an example roster, the licence and the
-# third-party notices, all at the zip's top). scripts/release.sh makes both
-# from Release builds.
+# What `cmake --install` puts where: on Linux the program, its manual pages
+# in Korean and English, a README for whoever installed it, the copyright
+# file and the bash completion (debian/rules installs the same into the
+# Debian package); for Windows the zip CPack makes (the .exe, a Korean
+# 사용법.txt, an example roster, the licence and the third-party notices, all
+# at the zip's top). scripts/release.sh makes both.
 #
 # The Debian package is mission-planner: a package name may not hold "_".
 # The program, its manual page and the zip keep mission_planner.
@@ -13,7 +13,7 @@ set(CMAKE_INSTALL_DOCDIR share/doc/${MISSION_PLANNER_DEB_PACKAGE}
 include(GNUInstallDirs)
 
 set(CPACK_PACKAGE_NAME mission_planner)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${MISSION_PLANNER_VERSION})
 set(CPACK_PACKAGE_VENDOR "mission_planner contributors")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
@@ -27,7 +27,7 @@ if(WIN32)
   set(notices ${CMAKE_CURRENT_BINARY_DIR}/notices/third-party-notices.txt)
   set(notice_sources ${PROJECT_SOURCE_DIR}/packaging/windows/third-party-notices.txt.in
       ${UTF8PROC_SOURCE_DIR}/LICENSE.md /usr/share/doc/mingw-w64-x86-64-dev/copyright
-      /usr/share/doc/gcc-mingw-w64-base/copyright ${PROJECT_SOURCE_DIR}/packaging/debian/copyright)
+      /usr/share/doc/gcc-mingw-w64-base/copyright ${PROJECT_SOURCE_DIR}/debian/copyright)
   list(GET notice_sources 0 template)
   list(GET notice_sources 1 utf8proc_licence)
   list(GET notice_sources 2 mingw_copyright)
@@ -35,7 +35,7 @@ if(WIN32)
   list(GET notice_sources 4 project_copyright)
   add_custom_command(OUTPUT ${notices}
     COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${template} -DOUT=${notices}
-            -DPROJECT_VERSION=${PROJECT_VERSION} -DUTF8PROC_LICENSE=${utf8proc_licence}
+            -DPROJECT_VERSION=${MISSION_PLANNER_VERSION} -DUTF8PROC_LICENSE=${utf8proc_licence}
             -DMINGW_COPYRIGHT=${mingw_copyright} -DGCC_COPYRIGHT=${gcc_copyright}
             -DPROJECT_COPYRIGHT=${project_copyright}
             -P ${PROJECT_SOURCE_DIR}/cmake/third_party_notices.cmake
@@ -59,7 +59,7 @@ if(WIN32)
     set(output ${CMAKE_CURRENT_BINARY_DIR}/windows/${name})
     add_custom_command(OUTPUT ${output}
       COMMAND ${CMAKE_COMMAND} -DIN=${source} -DOUT=${output} -DBOM=${bom} -DFILL=${fill}
-              -DPROJECT_VERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+              -DPROJECT_VERSION=${MISSION_PLANNER_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
       DEPENDS ${source} ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
       VERBATIM)
     list(APPEND windows_text_files ${output})
@@ -68,7 +68,7 @@ if(WIN32)
   install(FILES ${windows_text_files} DESTINATION .)
 
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME mission_planner-${PROJECT_VERSION}-windows-x64)
+  set(CPACK_PACKAGE_FILE_NAME mission_planner-${MISSION_PLANNER_VERSION}-windows-x64)
   # Explorer's "Extract all" already makes a folder named after the zip.
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 else()
@@ -89,6 +89,9 @@ else()
   find_program(GZIP gzip REQUIRED)
   string(TIMESTAMP MAN_DATE "%Y-%m-%d" UTC)
   set(man_dir ${CMAKE_CURRENT_BINARY_DIR}/man)
+  # The pages name the folder of the install they are part of (/usr for the
+  # package, /usr/local for a source install by default).
+  string(REPLACE "-" "\\-" MAN_DOCDIR "${CMAKE_INSTALL_FULL_DOCDIR}")
   configure_file(docs/man/mission_planner.en.1.in ${man_dir}/en/mission_planner.1 @ONLY)
   configure_file(docs/man/mission_planner.ko.1.in ${man_dir}/ko/mission_planner.ko-only.1 @ONLY)
   # The English page's strings (all before its .TH) go first, outside the
@@ -120,50 +123,31 @@ ${man_en_page}.\}
     list(APPEND man_pages ${page}.gz)
   endforeach()
 
-  # The Debian changelog, made from CHANGELOG.md (a native package's is
-  # changelog.gz). With no address for the project, the maintainer's is
-  # under .invalid, which can never deliver; a packager who publishes the
-  # package gives a real one.
-  set(MISSION_PLANNER_MAINTAINER "mission_planner contributors <none@mission-planner.invalid>"
-      CACHE STRING "The Debian package's Maintainer, \"Name <address>\"")
-  set(changelog ${CMAKE_CURRENT_BINARY_DIR}/debian/changelog)
-  add_custom_command(OUTPUT ${changelog}.gz
-    COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/CHANGELOG.md -DOUT=${changelog}
-            -DPACKAGE=${MISSION_PLANNER_DEB_PACKAGE} -DMAINTAINER=${MISSION_PLANNER_MAINTAINER}
-            -P ${PROJECT_SOURCE_DIR}/cmake/debian_changelog.cmake
-    COMMAND ${GZIP} -9 -n -f ${changelog}
-    DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/cmake/debian_changelog.cmake
-    VERBATIM)
-  add_custom_target(mission_planner_package_docs ALL DEPENDS ${man_pages} ${changelog}.gz)
+  add_custom_target(mission_planner_package_docs ALL DEPENDS ${man_pages})
 
   install(FILES ${man_dir}/en/mission_planner.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${man_dir}/ko/mission_planner.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ko/man1)
-  install(FILES README.md README.en.md ${changelog}.gz packaging/debian/copyright
-          DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  # Tags that do not fit this package, each with its reason.
-  install(FILES packaging/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-          RENAME ${MISSION_PLANNER_DEB_PACKAGE})
-
-  set(CPACK_GENERATOR DEB)
-  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-  set(CPACK_DEBIAN_PACKAGE_NAME ${MISSION_PLANNER_DEB_PACKAGE})
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MISSION_PLANNER_MAINTAINER}")
-  # The summary, then the text apt show gives below it.
-  file(READ packaging/debian/description CPACK_DEBIAN_PACKAGE_DESCRIPTION)
-  # 1.1.0 was packaged as mission_planner: installing this package removes
-  # that one and takes over its files.
-  set(CPACK_DEBIAN_PACKAGE_CONFLICTS mission_planner)
-  set(CPACK_DEBIAN_PACKAGE_REPLACES mission_planner)
-  # The libraries come from dpkg-shlibdeps. The program runs in ko_KR.UTF-8,
-  # which localedef makes from the locales package's sources (locales-all
-  # ships it made).
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "locales | locales-all")
-  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/debian/postinst)
-  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  # For whoever has installed it (the repository's READMEs are for building
+  # it), and the licences. The Debian package adds its changelog and the
+  # release notes; its lintian overrides are debian/'s, not the source
+  # install's.
+  install(FILES packaging/installed-readme.txt DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README)
+  install(FILES debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # Where bash-completion looks for a command's completion, under the prefix,
+  # and where zsh does: Debian's folder for packages under /usr, zsh's own
+  # site-functions elsewhere (/usr/local/share/zsh/site-functions is on its
+  # path).
+  install(FILES packaging/bash-completion/mission_planner
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+  if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    set(zsh_functions vendor-completions)
+  else()
+    set(zsh_functions site-functions)
+  endif()
+  install(FILES packaging/zsh-completion/_mission_planner
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/${zsh_functions})
 endif()
 
-include(CPack)
+if(WIN32)
+  include(CPack)
+endif()

@@ -6,7 +6,7 @@
 #         -DPROJECT_VERSION=... -DUTF8PROC_LICENSE=.../LICENSE.md
 #         -DMINGW_COPYRIGHT=/usr/share/doc/mingw-w64-x86-64-dev/copyright
 #         -DGCC_COPYRIGHT=/usr/share/doc/gcc-mingw-w64-base/copyright
-#         -DPROJECT_COPYRIGHT=packaging/debian/copyright -P third_party_notices.cmake
+#         -DPROJECT_COPYRIGHT=debian/copyright -P third_party_notices.cmake
 # From a Debian copyright file (machine-readable) it takes the paragraphs
 # whose Files patterns are named, and the stand-alone License paragraphs
 # they name.
@@ -114,4 +114,25 @@ debian_paragraphs("${PROJECT_COPYRIGHT}" "src/text/name_model\\*" WORD_LIST_NOTI
 
 file(READ "${TEMPLATE}" text)
 string(CONFIGURE "${text}" text @ONLY)
-file(WRITE "${OUT}" "${text}")
+
+# A licence whose text a Debian copyright file leaves to the system's copy
+# (/usr/share/common-licenses, which Windows has not) follows in full, once,
+# at the end, and the pointer names that section instead.
+string(REGEX MATCHALL "/usr/share/common-licenses/[A-Za-z0-9.+-]+" pointers "${text}")
+list(REMOVE_DUPLICATES pointers)
+set(full_texts "")
+set(section 4)
+foreach(pointer IN LISTS pointers)
+  string(REPLACE "/usr/share/common-licenses/" "" name "${pointer}")
+  if(NOT EXISTS "${pointer}")
+    message(FATAL_ERROR "third-party notices: ${pointer} does not exist (Debian's base-files has it)")
+  endif()
+  math(EXPR section "${section} + 1")
+  file(READ "${pointer}" licence)
+  string(STRIP "${licence}" licence)
+  string(APPEND full_texts "\n\n${section}. ${name} 전문 / The full text of ${name}\n\n${licence}\n")
+  string(REPLACE "'${pointer}'" "section ${section} (${name}) of this file" text "${text}")
+  string(REPLACE "${pointer}" "section ${section} (${name}) of this file" text "${text}")
+endforeach()
+string(STRIP "${text}" text)
+file(WRITE "${OUT}" "${text}\n${full_texts}")

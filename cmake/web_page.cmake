@@ -6,7 +6,7 @@ set_target_properties(mission_planner_web PROPERTIES OUTPUT_NAME mission_planner
                       LINK_DEPENDS "${PROJECT_SOURCE_DIR}/src/web/node_wasm_pre.js;${PROJECT_SOURCE_DIR}/src/web/module_api.js")
 target_link_libraries(mission_planner_web PRIVATE mission_planner_portable)
 target_compile_definitions(mission_planner_web PRIVATE
-                           MISSION_PLANNER_VERSION="${PROJECT_VERSION}")
+                           MISSION_PLANNER_VERSION="${MISSION_PLANNER_VERSION}")
 target_link_options(mission_planner_web PRIVATE
   -lembind
   # No eval or new Function, so the page's policy need not allow them.
@@ -67,9 +67,9 @@ add_custom_command(
           --out-dir ${MISSION_PLANNER_PAGE_DIR}
           --licence "utf8proc (MIT)=${UTF8PROC_SOURCE_DIR}/LICENSE.md"
           --licence "mission_planner (MIT)=${PROJECT_SOURCE_DIR}/LICENSE"
-          --licence "인코딩 추측의 표 (단어 목록에서 만든 것)=${PROJECT_SOURCE_DIR}/packaging/debian/copyright#src/text/name_model*"
+          --licence "인코딩 추측의 표 (단어 목록에서 만든 것)=${PROJECT_SOURCE_DIR}/debian/copyright#src/text/name_model*"
   DEPENDS mission_planner_web lzma_decode ${MISSION_PLANNER_PAGE_SOURCES} ${PROJECT_SOURCE_DIR}/LICENSE
-          ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
+          ${PROJECT_SOURCE_DIR}/debian/copyright
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/web
   COMMENT "Building the web page"
   VERBATIM)

@@ -13,6 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The one place utf8proc's version is written (CMakeLists.txt reads it here).
 version=2.8.0
 sha256=a0a60a79fe6f6d54e7d411facbfcc867a6e198608f2cd992490e46f04b1bcecc
 archive=utf8proc_${version}.orig.tar.gz

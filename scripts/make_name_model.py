@@ -21,7 +21,7 @@ letters the lists do not have from Unicode's own data (unicode-data:
 
 Each list's holders and licence (GPL-2, GPL-2+, GPL-3+, MPL, LGPL, CC-BY-SA,
 public domain and a BSD-style licence among them), as its package's own
-copyright file states them, are in packaging/debian/copyright under
+copyright file states them, are in debian/copyright under
 "Files: src/text/name_model*"; the Windows zip's and the page's notices carry
 the same.
 

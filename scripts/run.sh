@@ -3,6 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build-run -G Ninja -DMISSION_PLANNER_TESTS=OFF >&2
-cmake --build build-run >&2
+bash scripts/build.sh run
 exec ./build-run/mission_planner

@@ -6,8 +6,8 @@
 #   setup.sh web      also what scripts/web.sh needs: emscripten, xz, utf8proc's
 #                     source and the page's npm packages
 #   setup.sh release  also what scripts/release.sh needs: the Windows cross
-#                     build, the web page, and dpkg-shlibdeps and file for the
-#                     .deb's Depends
+#                     build, the web page, debhelper and dpkg-dev for the
+#                     Debian packages, autopkgtest and bash-completion
 #   setup.sh test     also everything the tests, benchmarks, fuzzing, the
 #                     web page's tests in headless Chromium and the release's
 #                     test (lintian, mandoc, man-db) need, and the word lists
@@ -30,7 +30,10 @@ word_lists=(hunspell-ko wfrench wngerman wspanish wportuguese witalian wpolish w
             unicode-data
             hunspell-lt hunspell-lv myspell-et hunspell-is hunspell-vi hunspell-ar hunspell-he
             hunspell-th)
-release_packages=(g++-mingw-w64-x86-64 dpkg-dev file gzip python3 "${web_packages[@]}")
+# debhelper builds the .deb from debian/; autopkgtest runs debian/tests on it;
+# bash-completion loads the completion the package installs.
+release_packages=(g++-mingw-w64-x86-64 dpkg-dev debhelper autopkgtest bash-completion file gzip
+                  python3 "${web_packages[@]}")
 case ${1:-} in
     '') ;;
     web) packages+=("${web_packages[@]}") ;;
@@ -38,7 +41,7 @@ case ${1:-} in
     test)
         packages+=("${release_packages[@]}" python3 libgtest-dev libgmock-dev googletest
                    libbenchmark-dev tmux time clang clang-tidy libclang-rt-14-dev wine64
-                   icoutils man-db groff-base mandoc lintian faketime chromium fonts-nanum
+                   icoutils man-db groff-base mandoc lintian faketime chromium fonts-nanum zsh
                    "${word_lists[@]}")
         ;;
     *)

@@ -8,28 +8,23 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
 
-# Warnings are errors in every build made here.
-cmake -S . -B build -G Ninja -DMISSION_PLANNER_WERROR=ON
-cmake --build build
+# Warnings are errors in every build made here (scripts/build.sh has each
+# kind's options).
+bash scripts/build.sh test
 ctest --test-dir build --output-on-failure
 
 # The web page, built as scripts/web.sh builds it; its tests compare it with
 # the program just built.
-emcmake cmake -S . -B build-web -G Ninja -DMISSION_PLANNER_WERROR=ON
-cmake --build build-web
+bash scripts/build.sh web
 # The checks in .clang-tidy on the page's own functions, with emscripten's headers.
 cmake -DCLANG_TIDY="$(command -v clang-tidy)" -DBUILD_DIR=build-web -DSOURCE_DIR="$PWD" -DWEB=ON \
     -DEM_CACHE="$(em-config CACHE)" -P tests/run_clang_tidy.cmake
 (cd web && MISSION_PLANNER_BIN="$PWD/../build/mission_planner" \
     MISSION_PLANNER_PAGE_DIR="$PWD/../build-web/page" node --test test/*.test.mjs)
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DMISSION_PLANNER_WERROR=ON \
-    -DMISSION_PLANNER_SANITIZE=ON -DMISSION_PLANNER_FUZZ=ON -DFUZZ_SECONDS="${FUZZ_SECONDS:-60}"
-cmake --build build-sanitize
+bash scripts/build.sh sanitize
 ctest --test-dir build-sanitize --output-on-failure
 
 # The Windows .exe, cross-built with MinGW-w64; its tests run under Wine.
-cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DMISSION_PLANNER_WERROR=ON
-cmake --build build-win
+bash scripts/build.sh windows
 WINEDEBUG=-all ctest --test-dir build-win --output-on-failure

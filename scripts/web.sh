@@ -42,8 +42,7 @@ fi
 
 bash scripts/setup.sh web
 build=${WEB_BUILD_DIR:-build-web}
-emcmake cmake -S . -B "$build" -G Ninja >&2
-cmake --build "$build" >&2
+bash scripts/build.sh web "$build"
 
 page=$(cd "$build/page" && pwd)/mission_planner.html
 site=$(cd "$build/page" && pwd)/site

@@ -1,11 +1,20 @@
-"""Runs scripts/release.sh twice, each time from clean build folders, into a
-temporary folder and checks the files it makes as a user and Debian's tools
-meet them: the same bytes both times and the checksums listed; the .deb (its
-fields, its files, lintian, the program unpacked and run, the manual pages
-rendered by man in every locale and linted by mandoc, the post-install
-step), the Windows zip (its files, the notices, the .exe run under Wine, its
-resources), the web page's single file (it needs nothing else) and its
-hosting folder's zip, each with the notices of what is compiled in.
+"""Runs scripts/release.sh in fresh clones of this tree, from clean build
+folders, into temporary folders, and checks the files it makes as a user and
+Debian's tools meet them: the same bytes under umask 022, 077 and 002, in
+folders of other lengths and with other TZ and LANG, and the checksums
+listed; the Debian source package and the .deb (lintian on the .changes, the
+fields, the files, the package unpacked under umask 077 and read by an
+ordinary user, the program run, the manual pages rendered by man in every
+locale and linted by mandoc, the post-install step, the changelog's history,
+the bash completion); the release's refusals (a modified tree, a foreign
+file in the output folder, a maintainer name that would break); the Windows
+zip (its files, the notices, the .exe run under Wine, its resources), the web
+page's single file (it needs nothing else) and its hosting folder's zip,
+each with the notices of what is compiled in.
+
+The clones are of this tree as it is: its changes to tracked files are
+committed in a commit of their own (git stash create), which the clones
+check out, so a release refuses nothing there.
 
 Usage: release_test.py. Needs what `scripts/setup.sh test` installs.
 """
@@ -37,12 +46,30 @@ DAY_HEADERS = [f"11월{7 + i}일 ({i + 1}일차)" for i in range(14)]
 # The program's own runs need no emulator's chatter and no terminal.
 ENV = dict(os.environ, WINEDEBUG="-all", LC_ALL="C.UTF-8")
 ENV.pop("DISPLAY", None)
+# The release's builds share the machine with the other tests.
+ENV.setdefault("CMAKE_BUILD_PARALLEL_LEVEL", "4")
 
-work = None  # the temporary folder, with the releases in work/dist and work/again
-deb = zip_path = None
-page_path = web_zip_path = None
+work = None  # the temporary folder: the clones, and each release's dist under it
+clone = None  # the first clone, whose release the tests read
+commit = None  # the commit every clone checks out
+deb = zip_path = page_path = web_zip_path = changes = None
 version = None  # from the packaged program's --version
 PACKAGE = "mission-planner"  # the Debian package; the program is mission_planner
+# Each release: its folder, its umask, and what else differs from the first.
+RELEASES = [("first", 0o022, {}, []),
+            ("a-folder-with-a-much-longer-name-umask-077", 0o077,
+             {"TZ": "Asia/Seoul", "LANG": "ko_KR.UTF-8"}, []),
+            ("umask-002", 0o002, {"TZ": "America/Los_Angeles", "LANG": "C"}, ["-j", "3"])]
+# A packager's name with Hangul, an apostrophe and a full stop, which pass
+# through as they are.
+MAINTAINER = ("김 O'Neil Jr.", "kim@mission-planner.invalid")
+# What dpkg records of the build itself, which may differ between two builds
+# of the same source: the fields of the .buildinfo (its date, the build's
+# environment and folder) and, in the .changes, its date and the .buildinfo's
+# checksums.
+BUILD_RECORD = {".buildinfo": ["Build-Date", "Environment", "Build-Path", "Checksums-Md5",
+                               "Checksums-Sha1", "Checksums-Sha256"],
+                ".changes": ["Date"]}
 
 
 def run(args, **kwargs):
@@ -58,26 +85,59 @@ def checked(args, **kwargs):
     return result.stdout
 
 
-def release(name):
-    """The release made from build folders of its own: the paths of its files."""
-    env = dict(ENV, RELEASE_BUILD_DIR=str(work / name / "build"),
-               RELEASE_WIN_BUILD_DIR=str(work / name / "build-win"),
-               RELEASE_WEB_BUILD_DIR=str(work / name / "build-web"))
-    made = checked(["bash", SOURCE / "scripts" / "release.sh", work / name / "dist"], env=env,
-                   timeout=1500).decode().split()
+def tree_commit():
+    """A commit of this tree as it is (HEAD when nothing is changed)."""
+    commit = checked(["git", "-C", SOURCE, "stash", "create"]).decode().strip() or "HEAD"
+    return checked(["git", "-C", SOURCE, "rev-parse", commit]).decode().strip()
+
+
+def fresh_clone(folder, commit):
+    """A clone at the commit given, with utf8proc's source and the page's npm
+    packages copied in (what setup.sh would fetch again)."""
+    checked(["git", "clone", "--quiet", "--no-checkout", SOURCE, folder])
+    checked(["git", "-C", folder, "checkout", "--quiet", "--detach", commit])
+    for needed in ["build-deps", "web/node_modules"]:
+        shutil.copytree(SOURCE / needed, folder / needed, symlinks=True)
+    # Newer than the lock file the clone has just written, so npm ci is not run again.
+    os.utime(folder / "web" / "node_modules" / ".package-lock.json")
+    return folder
+
+
+def release(name, mask, env=None, args=()):
+    """The release made in a fresh clone of its own, under the umask given: the
+    paths of its files."""
+    folder = fresh_clone(work / name / "src", commit)
+    env = dict(ENV, **(env or {}))
+    # Build folders beside the clone; the output folder relative to where the
+    # command is run.
+    for variable, build in [("RELEASE_BUILD_DIR", "build"), ("RELEASE_WIN_BUILD_DIR", "build-win"),
+                            ("RELEASE_WEB_BUILD_DIR", "build-web")]:
+        env[variable] = str(work / name / build)
+    made = checked(["bash", folder / "scripts" / "release.sh", *args, "dist"], env=env,
+                   cwd=work / name, timeout=1500,
+                   preexec_fn=lambda: os.umask(mask)).decode().split()
     return [Path(p) for p in made]
 
 
 def setUpModule():
-    global work, deb, zip_path, page_path, web_zip_path, version
+    global work, clone, commit, deb, zip_path, page_path, web_zip_path, changes, version
     work = Path(tempfile.mkdtemp(prefix="mission_planner-release-"))
-    made = release("first")
-    # A second time, in other folders: every byte must come out the same.
-    release("second")
+    commit = tree_commit()
+    # An ordinary user reads the unpacked package in it.
+    work.chmod(0o755)
+    # A file an earlier release left, which this one must remove.
+    (work / "first" / "dist").mkdir(parents=True)
+    (work / "first" / "dist" / "mission_planner-0.9-windows-x64.zip").write_bytes(b"old")
+    made = release(*RELEASES[0])
+    clone = work / "first" / "src"
+    for other in RELEASES[1:]:
+        release(*other)
+    release("maintainer", 0o022, {"DEBFULLNAME": MAINTAINER[0], "DEBEMAIL": MAINTAINER[1]})
     deb = next(p for p in made if p.name.endswith(".deb"))
     zip_path = next(p for p in made if p.name.endswith("-windows-x64.zip"))
     page_path = next(p for p in made if p.name.endswith(".html"))
     web_zip_path = next(p for p in made if p.name.endswith("-web.zip"))
+    changes = next(p for p in made if p.name.endswith(".changes"))
     checked(["dpkg-deb", "-x", deb, work / "root"])
     out = checked([work / "root" / "usr" / "bin" / "mission_planner", "--version"]).decode()
     match = re.fullmatch(r"mission_planner (\d+)\.(\d+)\.(\d+)\n", out)
@@ -90,37 +150,69 @@ def tearDownModule():
         shutil.rmtree(work, ignore_errors=True)
 
 
-def dist_names():
+def downloads():
+    """What a user downloads."""
     return [f"{PACKAGE}_{version}_amd64.deb", f"mission_planner-{version}-windows-x64.zip",
             f"mission_planner-{version}.html", f"mission_planner-{version}-web.zip"]
 
 
+def dist_names():
+    return downloads() + [f"{PACKAGE}_{version}.dsc", f"{PACKAGE}_{version}.tar.xz",
+                          f"{PACKAGE}_{version}_amd64.buildinfo",
+                          f"{PACKAGE}_{version}_amd64.changes"]
+
+
+def without_build_record(path):
+    """A file's bytes, less what dpkg records of the build for a .buildinfo or
+    .changes (and the .buildinfo's checksums a .changes lists)."""
+    data = path.read_bytes()
+    fields = BUILD_RECORD.get(path.suffix)
+    if fields is None:
+        return data
+    text = data.decode("utf-8")
+    # A field with its continuation lines.
+    for field in fields:
+        text = re.sub(rf"^{field}:.*\n(?: .*\n)*", "", text, flags=re.M)
+    if path.suffix == ".changes":
+        text = re.sub(r"^ .*_amd64\.buildinfo\n", "", text, flags=re.M)
+    return text.encode("utf-8")
+
+
 class release_files(unittest.TestCase):
-    def test_all_are_named_with_the_programs_version(self):
+    def test_all_are_named_with_the_programs_version_and_nothing_else_is_left(self):
         self.assertEqual(sorted(p.name for p in (work / "first" / "dist").iterdir()),
                          sorted(dist_names() + ["SHA256SUMS"]))
 
-    def test_two_releases_of_one_commit_are_the_same_bytes(self):
-        first, second = work / "first" / "dist", work / "second" / "dist"
-        self.assertEqual(sorted(p.name for p in second.iterdir()),
-                         sorted(p.name for p in first.iterdir()))
-        differ = [p.name for p in sorted(first.iterdir())
-                  if p.read_bytes() != (second / p.name).read_bytes()]
-        self.assertEqual(differ, [])
+    def test_releases_under_other_umasks_folders_tz_and_lang_are_the_same_bytes(self):
+        first = work / "first" / "dist"
+        for name, mask, _, _ in RELEASES[1:]:
+            other = work / name / "dist"
+            with self.subTest(release=name, umask=oct(mask)):
+                self.assertEqual(sorted(p.name for p in other.iterdir()),
+                                 sorted(p.name for p in first.iterdir()))
+                differ = [p.name for p in sorted(first.iterdir()) if p.name != "SHA256SUMS" and
+                          without_build_record(p) != without_build_record(other / p.name)]
+                self.assertEqual(differ, [])
+                # Only what dpkg records of the build may tell the two apart.
+                same = [line for line in (first / "SHA256SUMS").read_text().splitlines()
+                        if not re.search(r"\.(buildinfo|changes)$", line)]
+                self.assertLessEqual(set(same), set((other / "SHA256SUMS").read_text().splitlines()))
 
-    def test_checksums_list_every_file(self):
+    def test_checksums_list_every_file_and_no_other(self):
         dist = work / "first" / "dist"
         lines = (dist / "SHA256SUMS").read_text(encoding="ascii").splitlines()
         listed = dict(reversed(line.split("  ", 1)) for line in lines)
-        self.assertEqual(sorted(listed), sorted(dist_names()))
+        self.assertEqual(sorted(listed), sorted(p.name for p in dist.iterdir()
+                                                if p.name != "SHA256SUMS"))
         for name, digest in listed.items():
             with self.subTest(file=name):
                 self.assertEqual(digest, hashlib.sha256((dist / name).read_bytes()).hexdigest())
+        self.assertEqual(run(["sha256sum", "--strict", "-c", "SHA256SUMS"], cwd=dist).returncode, 0)
 
     def test_dated_by_the_last_commit(self):
         """Every time stamp in the files is the last commit's, so none depends on when
         the release is made."""
-        stamp = int(checked(["git", "-C", SOURCE, "log", "-1", "--format=%ct"]).decode())
+        stamp = int(checked(["git", "-C", clone, "log", "-1", "--format=%ct"]).decode())
         listing = checked(["dpkg-deb", "--contents", deb], env=dict(ENV, TZ="UTC")).decode()
         day_time = time.strftime("%Y-%m-%d %H:%M", time.gmtime(stamp))
         for line in listing.splitlines():
@@ -137,11 +229,78 @@ class release_files(unittest.TestCase):
         for readme in ["README.md", "README.en.md"]:
             text = (SOURCE / readme).read_text(encoding="utf-8")
             with self.subTest(readme=readme):
-                for name in dist_names() + ["SHA256SUMS"]:
+                for name in downloads() + ["SHA256SUMS"]:
                     self.assertIn(name, text)
                 self.assertIn(f"sudo apt install ./{PACKAGE}_{version}_amd64.deb", text)
                 self.assertIn(f"sudo apt remove {PACKAGE}`", text)
                 self.assertNotRegex(text, r"apt (install|remove) \S*mission_planner")
+                # The source install, and how to remove it.
+                self.assertIn("install_manifest.txt", text)
+
+
+class release_refusals(unittest.TestCase):
+    """What the release refuses, each before it builds anything."""
+
+    def refused(self, env=None, args=(), out="refused"):
+        folder = work / "refusals"
+        folder.mkdir(exist_ok=True)
+        result = run(["bash", clone / "scripts" / "release.sh", *args, out],
+                     env=dict(ENV, RELEASE_BUILD_DIR=str(folder / "build"), **(env or {})),
+                     cwd=folder, timeout=600)
+        self.assertEqual(result.returncode, 1, result.stderr.decode()[-2000:])
+        self.assertFalse((folder / "build").exists(), "it built before refusing")
+        return result.stderr.decode()
+
+    def test_a_modified_tree(self):
+        readme = clone / "README.md"
+        kept = readme.read_bytes()
+        try:
+            readme.write_bytes(kept + b"\n")
+            message = self.refused()
+            self.assertIn("커밋하지 않은 변경", message)
+            self.assertIn("README.md", message)
+            self.assertIn("--allow-modified", message)
+        finally:
+            readme.write_bytes(kept)
+
+    def test_a_modified_tree_when_asked_names_its_state_in_the_version(self):
+        folder = fresh_clone(work / "modified" / "src", commit)
+        with open(folder / "README.md", "ab") as readme:
+            readme.write(b"\n")
+        tree = checked(["git", "-C", folder, "stash", "create"]).decode().strip()
+        state = checked(["git", "-C", folder, "rev-parse", "--short=8", tree + "^{tree}"]).decode()
+        modified = f"{version}+modified.{state.strip()}"
+        env = dict(ENV, DEB_BUILD_OPTIONS="nocheck")
+        for variable, build in [("RELEASE_BUILD_DIR", "build"), ("RELEASE_WIN_BUILD_DIR", "build-win"),
+                                ("RELEASE_WEB_BUILD_DIR", "build-web")]:
+            env[variable] = str(work / "modified" / build)
+        made = checked(["bash", folder / "scripts" / "release.sh", "--allow-modified", "dist"],
+                       env=env, cwd=work / "modified", timeout=1500).decode().split()
+        self.assertEqual(sorted(Path(p).name for p in made),
+                         sorted([n.replace(version, modified, 1) for n in dist_names()] +
+                                ["SHA256SUMS"]))
+        built = next(Path(p) for p in made if p.endswith(".deb"))
+        checked(["dpkg-deb", "-x", built, work / "modified" / "root"])
+        self.assertEqual(checked([work / "modified" / "root" / "usr" / "bin" / "mission_planner",
+                                  "--version"]).decode(), f"mission_planner {modified}\n")
+
+    def test_a_foreign_file_in_the_output_folder(self):
+        out = work / "refusals" / "holds-notes"
+        out.mkdir(parents=True)
+        (out / "notes.txt").write_text("mine")
+        message = self.refused(out=str(out))
+        self.assertIn("notes.txt", message)
+        self.assertEqual((out / "notes.txt").read_text(), "mine")
+
+    def test_maintainer_names_that_would_break_the_field(self):
+        for name, email in [("Kim, Lee", "kim@example.org"), ("Kim <K>", "kim@example.org"),
+                            ('Kim; Lee "K"', "kim@example.org"), ("Kim (K)", "kim@example.org"),
+                            ("Kim\tLee", "kim@example.org"), (" Kim", "kim@example.org"),
+                            ("Kim", "not an address"), ("Kim", "")]:
+            with self.subTest(name=name, email=email):
+                message = self.refused(env={"DEBFULLNAME": name, "DEBEMAIL": email})
+                self.assertRegex(message, "DEBFULLNAME|DEBEMAIL")
+                self.assertRegex(message, "[가-힣]")
 
 
 class debian_package(unittest.TestCase):
@@ -163,19 +322,120 @@ class debian_package(unittest.TestCase):
         for needed in ["--table", "--csv", "ko_KR.UTF-8", "man mission_planner"]:
             self.assertIn(needed, " ".join(more))
 
-    def test_lintian_finds_nothing_but_what_is_overridden_with_its_reason(self):
-        result = run(["lintian", "--pedantic", "--display-info", "--tag-display-limit", "0",
-                      "--fail-on", "error,warning", deb], timeout=600)
-        out = result.stdout.decode() + result.stderr.decode()
-        tags = [line for line in out.splitlines() if re.match(r"[EWIPX]: ", line)]
-        self.assertEqual((result.returncode, tags), (0, []), out)
-        # Each override in the package says why, in the comment above it.
-        overrides = (work / "root" / "usr" / "share" / "lintian" / "overrides" /
-                     PACKAGE).read_text(encoding="utf-8").splitlines()
-        for i, line in enumerate(overrides):
-            if line.strip() and not line.startswith("#"):
-                with self.subTest(override=line):
-                    self.assertTrue(i > 0 and overrides[i - 1].startswith("# "), "no reason")
+    def test_lintian_on_the_changes_finds_nothing_but_what_is_overridden_with_its_reason(self):
+        """The source package and the .deb, as an upload would be checked; the
+        packager's odd name too."""
+        for upload in [changes, next((work / "maintainer" / "dist").glob("*.changes"))]:
+            with self.subTest(upload=upload.parent.parent.name):
+                result = run(["lintian", "--pedantic", "--display-info", "--tag-display-limit",
+                              "0", "--fail-on", "error,warning,info,pedantic", upload],
+                             timeout=600)
+                out = result.stdout.decode() + result.stderr.decode()
+                tags = [line for line in out.splitlines() if re.match(r"[EWIPXO]: ", line)]
+                self.assertEqual((result.returncode, tags), (0, []), out)
+        # Each override says why, in the comment above it.
+        for overrides in [work / "root" / "usr" / "share" / "lintian" / "overrides" / PACKAGE,
+                          clone / "debian" / "source" / "lintian-overrides"]:
+            lines = overrides.read_text(encoding="utf-8").splitlines()
+            for i, line in enumerate(lines):
+                if line.strip() and not line.startswith("#"):
+                    with self.subTest(override=line):
+                        self.assertTrue(i > 0 and lines[i - 1].startswith("# "), "no reason")
+
+    def test_source_package_is_native_and_built_by_debhelper(self):
+        dist = work / "first" / "dist"
+        dsc = dep5_paragraphs((dist / f"{PACKAGE}_{version}.dsc").read_text(encoding="utf-8"))[0]
+        self.assertEqual((dsc["Format"], dsc["Source"], dsc["Version"]),
+                         ("3.0 (native)", PACKAGE, version))
+        self.assertRegex(dsc["Build-Depends"], r"debhelper-compat \(= 13\)")
+        # The tarball is the commit with nothing else in it.
+        listing = checked(["tar", "-tJf", dist / f"{PACKAGE}_{version}.tar.xz"]).decode().split()
+        # (less the files of git itself, which dpkg-source leaves out)
+        tracked = [n for n in checked(["git", "-C", clone, "ls-files"]).decode().split()
+                   if not re.search(r"(^|/)\.git", n)]
+        self.assertEqual(sorted(n.split("/", 1)[1] for n in listing if not n.endswith("/")),
+                         sorted(tracked))
+        # The compilers the bytes depend on are recorded.
+        buildinfo = (dist / f"{PACKAGE}_{version}_amd64.buildinfo").read_text(encoding="utf-8")
+        for package in ["g++-12", "debhelper", "cmake", "libutf8proc-dev"]:
+            self.assertRegex(buildinfo, rf"\n {re.escape(package)} \(= [^)]+\)")
+        self.assertIn("DEB_BUILD_OPTIONS", buildinfo)
+
+    def test_maintainer_name_passes_through_intact(self):
+        who = f"{MAINTAINER[0]} <{MAINTAINER[1]}>"
+        other = next((work / "maintainer" / "dist").glob("*.deb"))
+        self.assertEqual(checked(["dpkg-deb", "--field", other, "Maintainer"]).decode().strip(), who)
+        dsc = next((work / "maintainer" / "dist").glob("*.dsc")).read_text(encoding="utf-8")
+        self.assertIn(f"\nMaintainer: {who}\n", dsc)
+
+    def test_zsh_completes_a_partial_option_and_a_roster_file(self):
+        """An interactive zsh with compinit and the package's folder on its fpath,
+        in a pseudo-terminal: Tab after what is typed, then the line is written out."""
+        home = work / "zsh-home"
+        home.mkdir()
+        functions = work / "root" / "usr" / "share" / "zsh" / "vendor-completions"
+        (home / ".zshrc").write_text(f"fpath=({functions} $fpath)\n"
+                                     "autoload -Uz compinit && compinit -u -D\nPS1='% '\n")
+        driver = ("zmodload zsh/zpty\n"
+                  'zpty -b z "ZDOTDIR=$1 zsh -i"\n'
+                  "zpty -w -n z \"$2\"$'\\t'\n"
+                  "sleep 1\n"
+                  # Ctrl-A, a print of the line to a file, Ctrl-E, Enter.
+                  "zpty -w -n z $'\\x01print -r -- \"'$'\\x05''\" > '\"$3\"$'\\n'\n"
+                  "for i in {1..100}; do [[ -s $3 ]] && break; sleep 0.1; done\n"
+                  "zpty -d z\n")
+        (home / "roster.txt").write_text("a 0 0 0 0 0 0\n")
+        for typed, completed in [("mission_planner --ta", "mission_planner --table"),
+                                 ("mission_planner --by", "mission_planner --by-character"),
+                                 ("mission_planner --csv ros", "mission_planner --csv roster.txt")]:
+            with self.subTest(typed=typed):
+                line = home / "line"
+                line.unlink(missing_ok=True)
+                checked(["zsh", "-f", "-c", driver, "-", home, typed, line], cwd=home, timeout=60)
+                self.assertEqual(line.read_text().strip(), completed)
+
+    def test_installed_under_umask_077_every_file_is_readable_by_everyone(self):
+        """The .deb the release made under umask 077, unpacked under umask 077,
+        read by an ordinary user."""
+        built = next((work / RELEASES[1][0] / "dist").glob("*.deb"))
+        scratch = work / "scratch-root"
+        checked(["sh", "-c", 'umask 077 && touch "$1.mark" && dpkg-deb -x "$2" "$1"', "-",
+                 scratch, built])
+        self.assertEqual(Path(f"{scratch}.mark").stat().st_mode & 0o777, 0o600)  # umask 077
+        self.assertGreater(len(list(scratch.rglob("*"))), 10)
+        unreadable = checked(["runuser", "-u", "nobody", "--", "find", scratch, "(", "!",
+                              "-readable", "-o", "-type", "d", "!", "-executable", ")",
+                              "-print"]).decode().split()
+        self.assertEqual(unreadable, [])
+        listing = checked(["dpkg-deb", "--contents", built]).decode().splitlines()
+        self.assertEqual({line.split()[0] for line in listing if line.startswith("d")},
+                         {"drwxr-xr-x"})
+
+    def test_bash_completes_a_partial_option_and_the_days(self):
+        completion = work / "root" / "usr" / "share" / "bash-completion" / "completions" / \
+            "mission_planner"
+        script = ('source /usr/share/bash-completion/bash_completion\n'
+                  'source "$1"\n'
+                  'complete_line() {\n'
+                  '  COMP_LINE=$1; COMP_POINT=${#COMP_LINE}; read -ra COMP_WORDS <<<"$COMP_LINE"\n'
+                  '  [[ $COMP_LINE == *" " ]] && COMP_WORDS+=("")\n'
+                  '  COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMPREPLY=()\n'
+                  '  _mission_planner mission_planner "${COMP_WORDS[COMP_CWORD]}" '
+                  '"${COMP_WORDS[COMP_CWORD-1]}"\n'
+                  '  echo "${COMPREPLY[*]}"\n'
+                  '}\n'
+                  'complete -p mission_planner\n'
+                  'complete_line "mission_planner --ta"\n'
+                  'complete_line "mission_planner --by"\n'
+                  'complete_line "mission_planner --day 1"\n'
+                  'complete_line "mission_planner --table ros"\n')
+        (work / "completing").mkdir()
+        (work / "completing" / "roster.txt").write_text("a 0 0 0 0 0 0\n")
+        out = checked(["bash", "--norc", "-c", script, "-", completion],
+                      cwd=work / "completing").decode().splitlines()
+        self.assertEqual(out, ["complete -F _mission_planner mission_planner", "--table",
+                               "--by-character", "10 11 12 13 14 15 16 17 18 19",
+                               "roster.txt"])
 
     def test_program_is_hardened_and_carries_no_compiler_comment(self):
         program = work / "root" / "usr" / "bin" / "mission_planner"
@@ -212,17 +472,66 @@ class debian_package(unittest.TestCase):
             "./usr/bin/mission_planner": "-rwxr-xr-x",
             "./usr/share/man/man1/mission_planner.1.gz": "-rw-r--r--",
             "./usr/share/man/ko/man1/mission_planner.1.gz": "-rw-r--r--",
-            doc + "README.md": "-rw-r--r--",
-            doc + "README.en.md": "-rw-r--r--",
+            "./usr/share/bash-completion/completions/mission_planner": "-rw-r--r--",
+            "./usr/share/zsh/vendor-completions/_mission_planner": "-rw-r--r--",
+            doc + "README": "-rw-r--r--",
+            doc + "NEWS.gz": "-rw-r--r--",
             doc + "changelog.gz": "-rw-r--r--",
             doc + "copyright": "-rw-r--r--",
             f"./usr/share/lintian/overrides/{PACKAGE}": "-rw-r--r--",
         })
         self.assertEqual((work / "root" / doc / "copyright").read_bytes(),
-                         (SOURCE / "packaging" / "debian" / "copyright").read_bytes())
+                         (SOURCE / "debian" / "copyright").read_bytes())
+
+    def test_docs_are_for_whoever_installed_it(self):
+        """Compressed where policy asks (over 4 kB), no build steps, and every path
+        they name installed."""
+        doc = work / "root" / "usr" / "share" / "doc" / PACKAGE
+        installed = {"/" + p.relative_to(work / "root").as_posix()
+                     for p in (work / "root").rglob("*")}
+        # The copyright file is left as it is and names where the lists it quotes
+        # come from; the others are read here.
+        for path in [p for p in doc.iterdir() if p.name != "copyright"]:
+            with self.subTest(doc=path.name):
+                self.assertTrue(path.suffix == ".gz" or path.stat().st_size <= 4096)
+                text = (gzip.decompress(path.read_bytes()) if path.suffix == ".gz"
+                        else path.read_bytes()).decode("utf-8")
+                self.assertNotRegex(text, r"(?m)^\s*(bash scripts/|cmake -S|git clone)")
+                self.assertNotRegex(text, r"\]\((?!https?:)[^)]+\)", "a link to a file")
+                for named in re.findall(r"/usr/share/[^\s'\"`),;]+", text):
+                    self.assertIn(named.rstrip("."), installed)
+        readme = (doc / "README").read_text(encoding="utf-8")
+        for needed in ["man mission_planner", "sudo apt remove mission-planner",
+                       "install_manifest.txt", "ko_KR.UTF-8"]:
+            self.assertIn(needed, readme)
+
+    def test_source_install_has_no_lintian_override_and_its_manual_names_its_prefix(self):
+        build, prefix = work / "source-install-build", work / "source-install" / "local"
+        checked(["cmake", "-S", clone, "-B", build, "-G", "Ninja", "-DMISSION_PLANNER_TESTS=OFF",
+                 f"-DCMAKE_INSTALL_PREFIX={prefix}"])
+        checked(["cmake", "--build", build])
+        checked(["cmake", "--install", build])
+        files = sorted(p.relative_to(prefix).as_posix() for p in prefix.rglob("*") if p.is_file())
+        self.assertEqual(files, [
+            "bin/mission_planner", "share/bash-completion/completions/mission_planner",
+            f"share/doc/{PACKAGE}/README", f"share/doc/{PACKAGE}/copyright",
+            "share/man/ko/man1/mission_planner.1.gz", "share/man/man1/mission_planner.1.gz",
+            "share/zsh/site-functions/_mission_planner"])
+        for page in ["man1", "ko/man1"]:
+            with self.subTest(page=page):
+                text = gzip.decompress((prefix / "share" / "man" / page /
+                                        "mission_planner.1.gz").read_bytes()).decode("utf-8")
+                named = [n.replace("\\-", "-") for n in re.findall(r"^\.I (/\S+)$", text, re.M)]
+                self.assertTrue(named)
+                for path in named:
+                    self.assertTrue(path.startswith(f"{prefix}/share/doc/{PACKAGE}/"), path)
+                    self.assertTrue(Path(path).is_file(), path)
+        # What the README says removes it removes every file it installed.
+        checked(["sh", "-c", "xargs -d '\\n' rm -f -- < install_manifest.txt"], cwd=build)
+        self.assertEqual([p for p in prefix.rglob("*") if p.is_file()], [])
 
     def test_copyright_is_machine_readable_and_names_every_licence(self):
-        paragraphs = dep5_paragraphs((SOURCE / "packaging" / "debian" / "copyright")
+        paragraphs = dep5_paragraphs((SOURCE / "debian" / "copyright")
                                      .read_text(encoding="utf-8"))
         header, *rest = paragraphs
         self.assertEqual(header["Format"],
@@ -250,19 +559,36 @@ class debian_package(unittest.TestCase):
                       for n in re.split(r",?\s+(?:or|and)\s+", p["License"].split("\n")[0])}
         self.assertEqual(standalone - names_used, set(), "a licence no file has")
 
-    def test_changelog_tells_each_release_and_the_move_to_the_new_name(self):
+    def test_changelog_begins_at_the_first_package_of_the_name_and_tells_the_history(self):
         packed = (work / "root" / "usr" / "share" / "doc" / PACKAGE / "changelog.gz").read_bytes()
         self.assertEqual((packed[3] & 0x08, packed[4:8]), (0, b"\0\0\0\0"))  # gzip -n
         changelog = work / "changelog"
         changelog.write_bytes(gzip.decompress(packed))
         entries = checked(["dpkg-parsechangelog", "-l", changelog, "--all", "--format", "rfc822"])
-        self.assertEqual(re.findall(r"^Version: (\S+)$", entries.decode(), re.M),
-                         [version, "1.1.0", "1.0"])
+        versions = re.findall(r"^Version: (\S+)$", entries.decode(), re.M)
+        self.assertEqual(versions[0], version)
+        # 1.2.0 was the first package named mission-planner: no entry before it.
+        self.assertEqual(versions[-1], "1.2.0")
         self.assertEqual(checked(["dpkg-parsechangelog", "-l", changelog, "-S", "Source"])
                          .decode().strip(), PACKAGE)
-        newest = checked(["dpkg-parsechangelog", "-l", changelog, "-S", "Changes"]).decode()
-        for needed in ["mission_planner", f"apt install ./{PACKAGE}_{version}_amd64.deb"]:
-            self.assertIn(needed, " ".join(newest.split()))
+        first = checked(["dpkg-parsechangelog", "-l", changelog, "--offset", str(len(versions) - 1),
+                         "--count", "1", "-S", "Changes"]).decode()
+        first = " ".join(first.split())
+        for needed in ["1.1.0 was packaged as mission_planner", "1.0 had no package",
+                       f"apt install ./{PACKAGE}_1.2.0_amd64.deb"]:
+            self.assertIn(needed, first)
+
+    def test_news_names_the_commit_of_each_release(self):
+        news = gzip.decompress((work / "root" / "usr" / "share" / "doc" / PACKAGE /
+                                "NEWS.gz").read_bytes()).decode("utf-8")
+        self.assertEqual(news, (clone / "CHANGELOG.md").read_text(encoding="utf-8"))
+        for number, commit in [("1.0", "9d8fe58"), ("1.1.0", "f416f60"), ("1.2.0", "a957683")]:
+            with self.subTest(release=number):
+                entry = re.search(rf"^## {re.escape(number)} \(.*?(?=^## |\Z)", news, re.M | re.S)
+                self.assertIsNotNone(entry)
+                self.assertIn(f"commit {commit}", entry.group(0))
+                self.assertEqual(run(["git", "-C", SOURCE, "cat-file", "-e", commit + "^{commit}"])
+                                 .returncode, 0)
 
     def test_unpacked_program_plans_a_roster(self):
         program = work / "root" / "usr" / "bin" / "mission_planner"
@@ -311,7 +637,7 @@ class debian_package(unittest.TestCase):
 
     @staticmethod
     def commit_day():
-        stamp = int(checked(["git", "-C", SOURCE, "log", "-1", "--format=%ct"]).decode())
+        stamp = int(checked(["git", "-C", clone, "log", "-1", "--format=%ct"]).decode())
         return time.strftime("%Y-%m-%d", time.gmtime(stamp))
 
     def test_manual_pages_lint_clean_with_mandoc(self):
@@ -388,6 +714,15 @@ def dep5_paragraphs(text):
                 fields[name] += "\n" + line[1:]
         paragraphs.append(fields)
     return paragraphs
+
+
+def common_licences():
+    """The licences the project's copyright file leaves to the system's copy
+    (/usr/share/common-licenses), which a PC or a phone has not: {name: text}."""
+    text = (SOURCE / "debian" / "copyright").read_text(encoding="utf-8")
+    names = sorted(set(re.findall(r"'/usr/share/common-licenses/([A-Za-z0-9.+-]+)'", text)))
+    assert names, "the copyright file points to no common licence"
+    return {n: Path("/usr/share/common-licenses", n).read_text(encoding="utf-8") for n in names}
 
 
 def columns(line):
@@ -469,7 +804,7 @@ class windows_zip(unittest.TestCase):
         utf8proc = next((SOURCE / "build-deps").glob("utf8proc-*/LICENSE.md"))
         mingw = dep5_paragraphs(Path("/usr/share/doc/mingw-w64-x86-64-dev/copyright")
                                 .read_text(encoding="utf-8"))
-        project = dep5_paragraphs((SOURCE / "packaging" / "debian" / "copyright")
+        project = dep5_paragraphs((SOURCE / "debian" / "copyright")
                                   .read_text(encoding="utf-8"))
         tables = next(p for p in project if p.get("Files") == "src/text/name_model*")
         russian = next(p for p in project if p.get("License", "").startswith("custom-bsd-4"))
@@ -489,6 +824,15 @@ class windows_zip(unittest.TestCase):
                 ("the Russian list's licence", as_written(russian["License"]))]:
             with self.subTest(notice=name):
                 self.assertIn(text, notices)
+
+    def test_every_licence_the_notices_name_is_there_in_full_once(self):
+        notices = (self.folder / "THIRD-PARTY-NOTICES.txt").read_bytes().decode("utf-8-sig")
+        notices = notices.replace("\r\n", "\n")
+        self.assertNotIn("/usr/share/common-licenses", notices)
+        for name, text in common_licences().items():
+            with self.subTest(licence=name):
+                self.assertEqual(notices.count(text.strip()), 1)
+                self.assertRegex(notices, rf"section \d+ \({re.escape(name)}\) of this file")
 
     def test_exe_is_small_static_and_without_debug_information(self):
         self.assertLess(self.exe.stat().st_size, 2 * 1024 * 1024)
@@ -539,7 +883,8 @@ class windows_zip(unittest.TestCase):
         for name, expected in [("ProductName", "mission_planner"), ("FileVersion", version),
                                ("ProductVersion", version),
                                ("CompanyName", "mission_planner contributors"),
-                               ("LegalCopyright", copyright_line + ", MIT License"),
+                               ("LegalCopyright", copyright_line + ", MIT License; as built "
+                                "with the encoding tables, GPL-3.0-or-later"),
                                ("OriginalFilename", "mission_planner.exe")]:
             with self.subTest(value=name):
                 self.assertEqual(values.get(name), expected)
@@ -641,7 +986,7 @@ class web_page(unittest.TestCase):
     def test_both_pages_carry_the_notices_of_what_is_compiled_in(self):
         with zipfile.ZipFile(web_zip_path) as archive:
             hosted = archive.read("index.html").decode("utf-8")
-        project = dep5_paragraphs((SOURCE / "packaging" / "debian" / "copyright")
+        project = dep5_paragraphs((SOURCE / "debian" / "copyright")
                                   .read_text(encoding="utf-8"))
         tables = next(p for p in project if p.get("Files") == "src/text/name_model*")
         utf8proc = next((SOURCE / "build-deps").glob("utf8proc-*/LICENSE.md"))
@@ -656,6 +1001,28 @@ class web_page(unittest.TestCase):
                                "Alexander I. Lebedev", *copyright_lines]:
                     self.assertIn(needed, shown)
                 self.assertIn(tables["Comment"].replace("\n", "\n "), shown)
+
+    def test_every_licence_the_page_names_ships_in_full_beside_it(self):
+        """The texts would take the single file over its budget (about 40,000
+        bytes gzipped for the seven): they are files of the hosting folder, which
+        the hosted page links and the single file names."""
+        with zipfile.ZipFile(web_zip_path) as archive:
+            hosted = archive.read("index.html").decode("utf-8")
+            for name, text in common_licences().items():
+                with self.subTest(licence=name):
+                    self.assertEqual(archive.read(f"licences/{name}.txt").decode("utf-8"), text)
+                    self.assertIn(f'<a href="licences/{name}.txt">', hosted)
+                    self.assertIn(f"licences/{name}.txt of the page's hosting folder "
+                                  f"(mission_planner-{version}-web.zip)",
+                                  html.unescape(page_path.read_text(encoding="utf-8")))
+        for page, text in [("hosted", hosted), ("single", page_path.read_text(encoding="utf-8"))]:
+            with self.subTest(page=page):
+                # Only a Reference: line whose text follows it in full may name the folder.
+                shown = html.unescape(text)
+                for match in re.finditer(r"/usr/share/common-licenses/([A-Za-z0-9.+-]+)", shown):
+                    self.assertEqual(shown[match.start() - 11:match.start()], "Reference: ")
+                    licence = Path(match.group(0)).read_text(encoding="utf-8").strip()
+                    self.assertIn(licence[:2000], shown[match.end():match.end() + 2100])
 
     def test_hosting_zip_has_the_page_manifest_worker_and_icons(self):
         with zipfile.ZipFile(web_zip_path) as archive:

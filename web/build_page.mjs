@@ -137,6 +137,10 @@ function debianExtract(file, patterns) {
   return parts.join('\n\n') + '\n';
 }
 
+// Where a Debian copyright file points for a licence's full text, as the page shows it (quoted).
+const COMMON_LICENCE_DIR = '/usr/share/common-licenses/';
+const COMMON_LICENCE = /&#39;\/usr\/share\/common-licenses\/([A-Za-z0-9.+-]+)&#39;/g;
+
 function escapeHtml(text) {
   return text.replace(/[&<>"']/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' })[c]);
 }
@@ -316,6 +320,10 @@ async function main() {
     '<link rel="apple-touch-icon" href="icons/icon_192.png">');
   // Only the hosted copy registers the service worker.
   site = replaceOnce(site, '<html lang="ko">', '<html lang="ko" data-site="1">');
+  // A licence a copyright file leaves to the system's copy (a phone or a PC has none) ships in full
+  // beside the hosted page; the single file cannot hold them all within its budget, so it says where.
+  const commonLicences = [...new Set([...body.matchAll(COMMON_LICENCE)].map((m) => m[1]))];
+  site = site.replace(COMMON_LICENCE, (_, name) => '<a href="licences/' + name + '.txt">licences/' + name + '.txt</a>');
 
   const manifest = readText(path.join(here, 'manifest.webmanifest'));
   JSON.parse(manifest);
@@ -333,6 +341,9 @@ async function main() {
   // "mission_planner 1.1.0" → "1.1.0"
   const version = String(core.version()).trim().split(/\s+/).pop().replace(/[^A-Za-z0-9.]+/g, '-');
   const cacheVersion = (version ? version + '-' : '') + hash.digest('hex').slice(0, 16);
+  single = single.replace(COMMON_LICENCE, (_, name) =>
+    'licences/' + name + '.txt of the page\'s hosting folder (mission_planner-' +
+    String(core.version()).trim().split(/\s+/).pop() + '-web.zip)');
   const sw = readText(path.join(here, 'sw.js'))
     .split('__CACHE_VERSION__').join(cacheVersion)
     .split('__ICON_LIST__').join(ICONS.map((n) => JSON.stringify('./icons/' + n)).join(', '));
@@ -346,6 +357,10 @@ async function main() {
   fs.writeFileSync(path.join(siteDir, 'sw.js'), sw);
   fs.writeFileSync(path.join(siteDir, 'planner.js'), planner);
   fs.copyFileSync(path.join(here, 'robots.txt'), path.join(siteDir, 'robots.txt'));
+  fs.mkdirSync(path.join(siteDir, 'licences'), { recursive: true });
+  for (const name of commonLicences) {
+    fs.copyFileSync(COMMON_LICENCE_DIR + name, path.join(siteDir, 'licences', name + '.txt'));
+  }
   for (const [name, bytes] of icons) fs.writeFileSync(path.join(siteDir, 'icons', name), bytes);
 
   const gz = zlib.gzipSync(Buffer.from(single), { level: 9 }).length;
