@@ -986,8 +986,9 @@ class round_three(unittest.TestCase):
 
     def test_a_lone_esc_is_the_key_but_not_the_start_of_a_paste(self):
         # The rest of a sequence comes within a moment of its Esc: then it
-        # is the sequence, a paste here, and no key; alone, Esc is the key.
-        for rest in (None, b"[200~abc\x1b[201~"):
+        # is the sequence, and a paste, a reply the terminal sends of itself
+        # or a mouse report is no key; alone, Esc is the key.
+        for rest in (None, b"[200~abc\x1b[201~", b"]11;rgb:ffff/ffff/ffff\x07", b"[<0;3;4M"):
             with self.subTest(rest=rest):
                 run = pty_run(answer_after=None)
                 self.addCleanup(run.close)

@@ -124,6 +124,9 @@ std::size_t key_decoder::decode_escape(std::string_view bytes, key& k) {
         if (i >= longest_sequence) return i + 1;
         if (i == 2 && bytes[i] == 'M' && !in_paste_) return mouse_report(bytes, k);
         k = csi(bytes.substr(2, i - 2), bytes[i]);
+        // A private parameter marker (< = > ?) starts replies and SGR mouse
+        // reports, never a key.
+        if (i > 2 && in_range(bytes[2], 0x3C, 0x3F)) k.from_terminal = true;
         return i + 1;
     }
     if (second == 'O') {

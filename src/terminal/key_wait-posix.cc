@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -117,8 +118,11 @@ void wait_for_key_press(int draw_fd, std::string_view again,
                 followed.break_off();
                 pending.clear();
                 if (was_paste) {
+                    // The note on a row of its own, the wait's message below it.
                     show_unended_paste(draw_fd, /*at_row_start=*/false);
-                    write_fd(draw_fd, again.data(), again.size());
+                    const std::string_view message =
+                        again.substr(std::min(again.find_first_not_of("\r\n"), again.size()));
+                    write_fd(draw_fd, message.data(), message.size());
                 }
                 continue;
             }

@@ -175,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                     U"A[T]B[T][<]"},
         decode_case{"X10 mouse reports are dropped, in mode 1005 too",
                     "\xed\x99\x9c\x1b[M !!\xec\x9f\x81\x1b[M#\xc4\x80!x", U"\uD65C[T]\uC7C1[T]x"},
-        decode_case{"SGR and urxvt mouse reports do nothing", "\x1b[<0;3;4M\x1b[32;3;4Mz",
-                    U"[-][-]z"}),
+        decode_case{"SGR mouse reports and replies are the terminal's, urxvt reports do nothing",
+                    "\x1b[<0;3;4M\x1b[?62;c\x1b[32;3;4Mz", U"[T][-]z"}),
     [](const ::testing::TestParamInfo<decode_case>& info) { return test_name(info.param.what); });
 
 }  // namespace
