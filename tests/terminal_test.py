@@ -1068,6 +1068,25 @@ class round_three(unittest.TestCase):
         self.assert_report_matches(lines, "활ABCDE쟁 0 0 0 0 0 0\n")
         self.assert_waits_then_ends_on_a_key(term)
 
+    def test_a_hand_typed_esc_bracket_swallows_no_signal_key_and_ends_in_quiet(self):
+        # Esc ] starts a control string that nothing typed ends: a signal
+        # key ends it and acts, and so does the quiet that ends a paste.
+        for then in ("C-c", "quiet"):
+            with self.subTest(then):
+                term = self.start()
+                term.wait_for_last_line("궁수:")
+                self.send_bytes(term, "가\x1b]ab")
+                if then == "C-c":
+                    term.type("C-c")
+                    self.assertEqual(term.wait_for_exit(), 128 + 2)
+                    continue
+                time.sleep(2.5)
+                term.type_text("나")
+                term.wait_for_last_line("궁수: 가나")
+                lines = self.enter(term, " 0 0 0 0 0 0", PAUSE)
+                self.assert_report_matches(lines, "가나 0 0 0 0 0 0\n")
+                self.assert_waits_then_ends_on_a_key(term)
+
     def test_mouse_reporting_left_on_is_turned_off(self):
         term = self.start(setup="printf '\\033[?1000h\\033[?1002h\\033[?1006h'")
         term.wait_for_last_line("궁수:")
