@@ -67,7 +67,7 @@ class terminal:
     count = 0
 
     def __init__(self, width, shell=False, int_trap=":", stty=None, redirect="", sh=False,
-                 setup="", prefix="", post=""):
+                 setup="", prefix="", post="", slow_link=False):
         terminal.count += 1
         self.dir = tempfile.TemporaryDirectory()
         d = Path(self.dir.name)
@@ -91,7 +91,11 @@ class terminal:
         env = dict(os.environ, LANG=KOREAN, LC_ALL=KOREAN, TERM="xterm", WINEDEBUG="-all")
         env.pop("TMUX", None)
         self.env = env
-        if shell:  # an interactive shell with job control, at prompt "READY>"
+        if shell == "dash":  # the plain POSIX shell, interactive, with job control
+            rc = d / "dashrc"
+            rc.write_text("PS1='READY> '\n")
+            pane = f"env ENV={shlex.quote(str(rc))} dash -i"
+        elif shell:  # an interactive shell with job control, at prompt "READY>"
             rc = d / "bashrc"
             rc.write_text("PS1='READY> '\n")
             pane = f"bash --noprofile --rcfile {shlex.quote(str(rc))} -i"
@@ -99,6 +103,8 @@ class terminal:
             pane = "sh -c " + shlex.quote(script)
         else:
             pane = "bash --norc --noprofile -c " + shlex.quote(script)
+        if slow_link:  # what is typed arrives 16 bytes at a time, 150 ms apart
+            pane = f"{shlex.quote(sys.executable)} {shlex.quote(str(HERE / 'slow_link.py'))} {pane}"
         self.tmux("-f", str(config), "new-session", "-d", "-x", str(width), "-y", "40", pane)
 
     def tmux(self, *args):
@@ -146,6 +152,17 @@ class terminal:
 
 
 PAUSE = model.PAUSE.rstrip()
+
+
+def assert_still_waiting(case, term, seconds=1.0, behind_a_link=False):
+    """The planner still runs `seconds` later: what came was no key."""
+    time.sleep(seconds)
+    case.assertFalse(term.status.exists(), "the wait ended")
+    if behind_a_link:  # the pane runs the link: the wait's message is the last line
+        case.assertEqual(term.screen()[-1], PAUSE, "the wait ended")
+        return
+    case.assertEqual(term.tmux("display", "-p", "-t", "0", "#{pane_current_command}").strip(),
+                     "mission_planner", "the wait ended")
 
 
 class terminal_runs(unittest.TestCase):
@@ -258,6 +275,7 @@ class terminal_runs(unittest.TestCase):
         term.wait_for_last_line("READY>")
         shell_line(f"stty -g > {q(stopped)}; fg")
         term.wait_for("the stty record", lambda lines: stopped.exists())
+        term.wait_for_last_line(PAUSE)  # asked again below what the shell wrote
         time.sleep(1.0)  # continued, it must be waiting for its key again
         self.assertEqual(term.tmux("display", "-p", "-t", "0", "#{pane_current_command}").strip(),
                          "mission_planner", "the wait ended when continued")
@@ -448,6 +466,8 @@ class line_editing(unittest.TestCase):
         term.wait_for_last_line("궁수:")
         self.enter(term, "0 0 0 0 0 0", PAUSE)
         self.paste(term, "a\n" + "echo INJECTED_RAN\n" * 20)
+        assert_still_waiting(self, term)  # a paste is no key
+        term.type("a")
         term.wait_for_last_line("READY>")
         time.sleep(1.0)
         self.assertFalse(any("INJECTED_RAN" in line for line in term.screen()))
@@ -661,6 +681,8 @@ class clusters_pastes_and_ways_out(unittest.TestCase):
         path.write_text("a\n" + f"echo leaked >> {shlex.quote(str(leaked))}\n" * count)
         term.tmux("load-buffer", str(path))
         term.tmux("paste-buffer", *(["-p"] if marked else []), "-t", "0")
+        assert_still_waiting(self, term)  # a paste is no key
+        term.type("a")
         term.wait_for_last_line("READY>")
         time.sleep(1.5)
         self.assertFalse(leaked.exists(), f"{count} pasted lines reached the shell")
@@ -831,6 +853,8 @@ class signals_pastes_and_pipes(unittest.TestCase):
                 if where == "at the final wait":
                     self.enter(term, "0 0 0 0 0 0", PAUSE)
                     self.send_in_parts(term, ["\x1b[200~a\r", touch, touch + "\x1b[201~"])
+                    assert_still_waiting(self, term)
+                    term.type("a")
                 else:
                     self.send_in_parts(
                         term, ["\x1b[200~0 0 0 0 0 0\r", touch, touch + "\x1b[201~"])
@@ -907,6 +931,240 @@ class signals_pastes_and_pipes(unittest.TestCase):
                 lines = self.enter(term, "0 0 0 0 0 0", PAUSE)
                 self.assert_report_matches(lines, after + "\n0 0 0 0 0 0\n")
                 self.assert_waits_then_ends_on_a_key(term)
+
+
+UNENDED_PASTE = "붙여넣기의 끝 표시가"  # the note when a paste's end mark never comes
+
+
+class round_three(unittest.TestCase):
+    """Pastes that carry their own end mark or lose theirs, what the
+    terminal sends of itself, job control and closed or gone outputs."""
+    start = terminal_runs.start
+    enter = terminal_runs.enter
+    assert_report_matches = terminal_runs.assert_report_matches
+    assert_waits_then_ends_on_a_key = terminal_runs.assert_waits_then_ends_on_a_key
+    send_in_parts = signals_pastes_and_pipes.send_in_parts
+    setUp = line_editing.setUp
+
+    def start_in_shell(self, shell=True, slow_link=False):
+        term = self.start(shell=shell, slow_link=slow_link)
+        term.wait_for_last_line("READY>")
+        term.type_text(command_line())
+        term.type("Enter")
+        term.wait_for_last_line("궁수:")
+        return term
+
+    def send_bytes(self, term, data):
+        term.tmux("send-keys", "-t", "0", "-H", *[f"{b:02x}" for b in data.encode()])
+
+    def test_a_paste_that_carries_its_own_end_mark_never_reaches_the_shell(self):
+        # tmux passes an end mark inside pasted text as it is: the paste
+        # seems to end there, and its rest comes later.
+        runs = [(shell, where, gap, False) for shell in (True, "dash")
+                for where in ("at the final wait", "past the last 0") for gap in (0.3, 1.0)]
+        runs += [(True, where, 1.0, True) for where in ("at the final wait", "past the last 0")]
+        for shell, where, gap, slow in runs:
+            with self.subTest(shell=shell, where=where, gap=gap, slow_link=slow):
+                term = self.start_in_shell(shell, slow)
+                made = Path(term.dir.name) / "PWNED"
+                first = "x\x1b[201~" if where == "at the final wait" else "0 0 0 0 0 0\n\x1b[201~"
+                if where == "at the final wait":
+                    self.enter(term, "0 0 0 0 0 0", PAUSE)
+                path = Path(term.dir.name) / "paste.txt"
+                path.write_text(first)
+                term.tmux("load-buffer", str(path))
+                term.tmux("paste-buffer", "-p", "-t", "0")
+                if where == "past the last 0":
+                    term.wait_for_last_line(PAUSE)
+                time.sleep(gap)
+                self.send_bytes(term, f"touch {shlex.quote(str(made))}\r\x1b[201~")
+                assert_still_waiting(self, term, 4.0 if slow else 1.0, behind_a_link=slow)
+                term.type("a")
+                term.wait_for_last_line("READY>")
+                time.sleep(1.0)
+                self.assertFalse(made.exists(), "the paste's rest ran in the shell")
+
+    def test_a_lone_esc_is_the_key_but_not_the_start_of_a_paste(self):
+        # The rest of a sequence comes within a moment of its Esc: then it
+        # is the sequence, and a paste, a reply the terminal sends of itself
+        # or a mouse report is no key; alone, Esc is the key.
+        for rest in (None, b"[200~abc\x1b[201~", b"]11;rgb:ffff/ffff/ffff\x07", b"[<0;3;4M"):
+            with self.subTest(rest=rest):
+                run = pty_run(answer_after=None)
+                self.addCleanup(run.close)
+                run.pump("the first prompt", lambda: "궁수: ".encode() in run.shown)
+                run.type("0 0 0 0 0 0\r", PAUSE)
+                os.write(run.master, b"\x1b")
+                if rest is not None:
+                    time.sleep(0.02)
+                    os.write(run.master, rest)
+                    deadline = time.monotonic() + 1.0
+                    run.pump("a second", lambda: time.monotonic() > deadline
+                             or run.status is not None)
+                    self.assertIsNone(run.status, "a paste after an Esc ended the wait")
+                    os.write(run.master, b"a")
+                run.pump("the end", lambda: run.status is not None)
+                self.assertEqual(run.status, 0)
+
+    def test_what_follows_the_key_is_read_away_only_for_a_moment(self):
+        # Right behind the key it is read away; a moment later it is the shell's.
+        for gap, reaches_the_shell in ((0, False), (0.6, True)):
+            with self.subTest(gap=gap):
+                term = self.start_in_shell()
+                made = Path(term.dir.name) / "MADE"
+                self.enter(term, "0 0 0 0 0 0", PAUSE)
+                self.send_in_parts(term, ["a", f"touch {shlex.quote(str(made))}\r"], gap=gap)
+                term.wait_for_last_line("READY>")
+                time.sleep(1.0)
+                self.assertEqual(made.exists(), reaches_the_shell)
+
+    def test_a_paste_whose_end_never_comes_gives_the_signal_keys_back(self):
+        for where in ("at the prompt", "at the final wait"):
+            with self.subTest(where):
+                term = self.start()
+                term.wait_for_last_line("궁수:")
+                if where == "at the final wait":
+                    self.enter(term, "0 0 0 0 0 0", PAUSE)
+                self.send_bytes(term, "\x1b[200~abc")
+                term.wait_for("the note", lambda lines: any(UNENDED_PASTE in l for l in lines))
+                if where == "at the prompt":
+                    term.wait_for_last_line("궁수: abc")  # drawn again below the note
+                else:
+                    term.wait_for_last_line(PAUSE)
+                term.type("C-c")
+                self.assertEqual(term.wait_for_exit(), 128 + 2)
+                self.assertEqual(term.before.read_text(), term.after.read_text())
+
+    def test_a_roster_typed_after_a_start_mark_is_planned(self):
+        term = self.start()
+        term.wait_for_last_line("궁수:")
+        self.send_bytes(term, "\x1b[200~")
+        term.type_text("가 0 0 0 0 0 0")
+        term.type("Enter")
+        lines = term.wait_for_last_line(PAUSE)
+        self.assertTrue(any(UNENDED_PASTE in line for line in lines))
+        self.assert_report_matches(lines, "가 0 0 0 0 0 0\n")
+        self.assert_waits_then_ends_on_a_key(term)
+
+    def test_a_paste_whose_parts_come_a_second_apart_stays_a_paste(self):
+        # Within the quiet that ends a paste: its Ctrl-C is still text.
+        term = self.start()
+        term.wait_for_last_line("궁수:")
+        self.send_in_parts(term, ["\x1b[200~가\x03나 0\r", "0 0 0 0 0\r", "\x1b[201~"], gap=1.0)
+        lines = term.wait_for_last_line(PAUSE)
+        self.assertFalse(any(UNENDED_PASTE in line for line in lines))
+        self.assert_report_matches(lines, "가나 0\n0 0 0 0 0\n")
+        self.assert_waits_then_ends_on_a_key(term)
+
+    def test_control_strings_and_mouse_reports_are_no_names(self):
+        term = self.start()
+        term.wait_for_last_line("궁수:")
+        self.send_bytes(term, "활\x1b]11;rgb:ffff/ffff/ffff\x07A\x1bP1$r0m\x1b\\B\x1b_foo\x1b\\C"
+                              "\x1b[M !!D\u009b1;2mE\x1b]0;title")
+        time.sleep(0.3)
+        self.send_bytes(term, "\x07쟁")
+        term.wait_for_last_line("궁수: 활ABCDE쟁")
+        lines = self.enter(term, " 0 0 0 0 0 0", PAUSE)
+        self.assert_report_matches(lines, "활ABCDE쟁 0 0 0 0 0 0\n")
+        self.assert_waits_then_ends_on_a_key(term)
+
+    def test_a_hand_typed_esc_bracket_swallows_no_signal_key_and_ends_in_quiet(self):
+        # Esc ] starts a control string that nothing typed ends: a signal
+        # key ends it and acts, and so does the quiet that ends a paste.
+        for then in ("C-c", "quiet"):
+            with self.subTest(then):
+                term = self.start()
+                term.wait_for_last_line("궁수:")
+                self.send_bytes(term, "가\x1b]ab")
+                if then == "C-c":
+                    term.type("C-c")
+                    self.assertEqual(term.wait_for_exit(), 128 + 2)
+                    continue
+                time.sleep(2.5)
+                term.type_text("나")
+                term.wait_for_last_line("궁수: 가나")
+                lines = self.enter(term, " 0 0 0 0 0 0", PAUSE)
+                self.assert_report_matches(lines, "가나 0 0 0 0 0 0\n")
+                self.assert_waits_then_ends_on_a_key(term)
+
+    def test_mouse_reporting_left_on_is_turned_off(self):
+        term = self.start(setup="printf '\\033[?1000h\\033[?1002h\\033[?1006h'")
+        term.wait_for_last_line("궁수:")
+        flags = "#{mouse_standard_flag}#{mouse_button_flag}#{mouse_sgr_flag}#{mouse_any_flag}"
+        self.assertEqual(term.tmux("display", "-p", "-t", "0", flags).strip(), "0000")
+
+    def test_bg_leaves_the_terminal_to_the_shell(self):
+        term = self.start_in_shell()
+        term.type_text("가")
+        term.wait_for_last_line("궁수: 가")
+        term.type("C-z")
+        term.wait_for_last_line("READY>")
+        term.type_text("bg")
+        term.type("Enter")
+        term.wait_for_last_line("READY>")
+        time.sleep(0.5)
+        term.type_text("echo one")
+        term.type("Enter")
+        term.wait_for_last_line("READY>")
+        lines = term.screen()
+        self.assertEqual(sum("echo one" in line for line in lines), 1, lines)
+        self.assertFalse(any("200~" in line for line in lines), lines)
+        term.type_text("fg")
+        term.type("Enter")
+        term.wait_for_last_line("궁수: 가")
+        lines = self.enter(term, " 0 0 0 0 0 0", PAUSE)
+        self.assert_report_matches(lines, "가 0 0 0 0 0 0\n")
+        term.type("a")
+        term.wait_for_last_line("READY>")
+
+    def test_closed_standard_descriptors(self):
+        for redirect, status in ((">&-", 1), ("<&-", 1), ("2>&-", 0)):
+            with self.subTest(redirect):
+                term = self.start(redirect=redirect)
+                if redirect == "2>&-":
+                    term.wait_for_last_line("궁수:")
+                    self.enter(term, "가 0 0 0 0 0 0", PAUSE)
+                    term.type("a")
+                self.assertEqual(term.wait_for_exit(), status)
+                screen = term.screen()
+                text = "\n".join(screen)
+                if redirect == ">&-":
+                    self.assertEqual(text.count("결과를 출력하지 못했습니다"), 1, text)
+                    self.assertNotIn("궁수:", text)
+                if redirect == "<&-":
+                    self.assertIn("오류:", text)
+                if redirect != "<&-":  # prompts on stdout where nobody types
+                    self.assertEqual(text.count(model.PROMPT), 0 if status else 1, text)
+                self.assertEqual(term.before.read_text(), term.after.read_text())
+
+    def test_a_pipe_whose_reader_goes_ends_the_run_at_once(self):
+        # | head -3 goes after three lines, and a plan far larger than the
+        # pipe holds fails to be written: the run ends with the broken
+        # pipe's status, the terminal given back, with no key pressed and
+        # no message about the disk, whether SIGPIPE is ignored or not.
+        for trap in ("", "trap '' PIPE"):
+            with self.subTest(trap=trap):
+                term = self.start(redirect="| head -3", setup="set -o pipefail" +
+                                  (f"; {trap}" if trap else ""))
+                term.wait_for_last_line("궁수:")
+                term.type_text("가" * 2000 + " 0 0 0 0 0 0")
+                term.type("Enter")
+                self.assertEqual(term.wait_for_exit(), 128 + signal.SIGPIPE)
+                text = "\n".join(term.screen())
+                self.assertNotIn("오류", text)
+                self.assertEqual(term.before.read_text(), term.after.read_text())
+
+    def test_ctrl_c_mid_line_keeps_the_prompts_held_for_a_pipe(self):
+        out = Path(tempfile.mkdtemp()) / "held"
+        self.addCleanup(lambda d=out.parent: subprocess.run(["rm", "-rf", str(d)]))
+        term = self.start(redirect=f"| (trap '' INT; cat > {shlex.quote(str(out))})")
+        term.wait_for_last_line("궁수:")
+        self.enter(term, "가나 0", "궁수: 도적:")
+        term.type_text("다라")
+        term.wait_for_last_line("궁수: 도적: 다라")
+        term.type("C-c")
+        term.wait_for_exit()
+        self.assertEqual(out.read_text(), model.PROMPT + "\n궁수: 궁수: 도적: ")
 
 
 class pty_run:

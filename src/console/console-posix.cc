@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <iostream>
@@ -21,6 +24,7 @@
 
 #include "console/console.h"
 #include "platform/fd_io-posix.h"
+#include "terminal/modes-posix.h"
 #include "terminal/terminal.h"
 #include "text/decoding_input_buf.h"
 #include "text/encoding_output_buf.h"
@@ -74,11 +78,55 @@ bool korean_locale_missing() {
     return true;
 }
 
+// Standard descriptors found closed (>&-) are held on /dev/null before
+// anything is opened, so that no descriptor of the program's own (the
+// terminal, the roster file) takes their numbers and gets what is meant
+// for them; reading or writing them still fails, as it would have.
+std::array<bool, 3> hold_closed_descriptors() {
+    std::array<bool, 3> closed{};
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        closed[static_cast<std::size_t>(fd)] = true;
+        // The lowest free number: this one, the lower ones being open.
+        const int held = ::open("/dev/null", O_RDWR);
+        if (held >= 0 && held != fd) ::close(held);
+    }
+    return closed;
+}
+
+// Writes to standard output or error. When the pipe's reader has gone
+// (| head) the run ends at once, as the broken pipe's signal ends it where
+// it is not ignored, with the terminal given back first and no message:
+// nothing is wrong with the disk, and nobody reads what would follow.
+bool write_or_end(int fd, const char* data, std::size_t size) {
+    if (write_fd(fd, data, size)) return true;
+    if (errno == EPIPE) {
+        terminal_modes::reset_mode();
+        std::_Exit(128 + SIGPIPE);
+    }
+    return false;
+}
+
 }  // namespace
 
 struct console::state {
     utf8_codecvt utf8;
-    int roster_fd = -1;  // the roster file, owned
+    int roster_fd = -1;                                      // the roster file, owned
+    std::array<bool, 3> closed = hold_closed_descriptors();  // standard descriptors found closed
+
+    bool was_closed(stream s) const {
+        switch (s) {
+            case stream::in:
+                return closed[STDIN_FILENO];
+            case stream::out:
+                return closed[STDOUT_FILENO];
+            case stream::err:
+                return closed[STDERR_FILENO];
+            case stream::roster_file:
+                break;
+        }
+        return false;
+    }
 
     ~state() {
         if (roster_fd >= 0) ::close(roster_fd);
@@ -107,6 +155,10 @@ bool console::takes_slash_options() { return false; }
 
 console::console(const command_line& command) : state_(std::make_unique<state>()) {
     set_up_or_undo(command);
+    // Nobody types a roster for a plan that has nowhere to go.
+    if (state_->was_closed(stream::out) && command.what == command_line::action::plan &&
+        !setup_failure_)
+        setup_failure_ = output_error{};
 }
 
 console::stream_kind console::kind_of(stream s) const {
@@ -133,8 +185,9 @@ std::optional<file_error::problem> console::open_roster(const std::string& path)
 std::unique_ptr<encoding_output_buf> console::make_writer(stream s, bool at_terminal,
                                                           output_hold* hold) {
     const int fd = state_->fd_of(s);
-    encoding_output_buf::byte_writer write = [fd](const char* d, std::size_t n) {
-        return write_fd(fd, d, n);
+    encoding_output_buf::byte_writer write = [fd, closed = state_->was_closed(s)](const char* d,
+                                                                                  std::size_t n) {
+        return !closed && write_or_end(fd, d, n);
     };
     if (hold != nullptr) write = hold->holding(std::move(write));
     // At a terminal a name's control characters are shown, not obeyed.
@@ -154,6 +207,12 @@ std::optional<std::locale> console::korean_locale() {
 
 std::function<std::ptrdiff_t(char*, std::size_t)> console::bytes_of(stream s) const {
     const int fd = state_->fd_of(s);
+    if (state_->was_closed(s)) {
+        return [](char*, std::size_t) -> std::ptrdiff_t {
+            errno = EBADF;
+            return -1;
+        };
+    }
     return [fd](char* buffer, std::size_t size) { return read_fd(fd, buffer, size); };
 }
 
@@ -186,7 +245,8 @@ bool console::can_show(std::wstring_view) const { return true; }  // UTF-8 holds
 
 bool console::write_bytes(std::string_view bytes) {
     out().flush();
-    return write_fd(STDOUT_FILENO, bytes.data(), bytes.size());
+    return !state_->was_closed(stream::out) &&
+           write_or_end(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
 bool console::output_is_terminal() const { return roles_.out == stream_kind::terminal; }

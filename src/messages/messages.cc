@@ -382,6 +382,12 @@ std::wstring unused_input_note() {
     return L"참고: 마지막 직업군(제논)을 닫는 0 뒤에 입력한 내용은 쓰지 않았습니다.";
 }
 
+std::wstring unended_paste_note(int seconds) {
+    return L"참고: 붙여넣기의 끝 표시가 " + std::to_wstring(seconds) +
+           L"초 동안 오지 않아 붙여넣기가 끝난 것으로 보았습니다. 이제 Ctrl-C, Ctrl-Z 같은 키가 "
+           L"다시 동작합니다.";
+}
+
 std::wstring ctrl_z_note() {
     return L"참고: 입력 가운데의 Ctrl-Z(^Z)를 텍스트의 끝으로 보고 그 뒤의 내용은 읽지 않았습니다. "
            L"그 뒤의 이름도 쓰려면 파일에서 Ctrl-Z를 지워 주십시오.";

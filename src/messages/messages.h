@@ -56,6 +56,9 @@ std::wstring_view resource_message(resource_error::problem what, const platform_
 
 // Input was left after the sixth group's 0.
 std::wstring unused_input_note();
+// A paste's end mark has not come for `seconds`: the paste is taken as
+// ended, and the keys that stand for signals act again.
+std::wstring unended_paste_note(int seconds);
 
 // A Ctrl-Z ended the input with more text after it.
 std::wstring ctrl_z_note();

@@ -27,6 +27,9 @@ enum class key_action {
 struct key {
     key_action action = key_action::none;
     char32_t character = 0;  // for insert
+    // Bytes the terminal sends of itself, never typed: a control string
+    // (a reply to a query, a title), a mouse report, a CSI too long for a key.
+    bool from_terminal = false;
 };
 
 class key_decoder {
@@ -36,11 +39,23 @@ public:
     // must come again with the bytes after them.
     std::size_t decode(std::string_view bytes, key& k);
 
+    // Inside a bracketed paste, or a control string, whose end has not come.
+    bool in_paste() const { return in_paste_; }
+    bool in_string() const { return in_string_; }
+    // Ends a paste, a control string or a long sequence whose end never
+    // came: what follows is read as keys again.
+    void break_off();
+
 private:
     std::size_t decode_escape(std::string_view bytes, key& k);
+    std::size_t mouse_report(std::string_view bytes, key& k);
+    std::size_t string_body(std::string_view bytes, key& k);
+    std::size_t skip_sequence(std::string_view bytes, key& k);
     key control(unsigned char c) const;
     key csi(std::string_view params, char final_byte);
 
-    bool in_paste_ = false;  // in a bracketed paste: text only, no editing keys
-    bool after_cr_ = false;  // a line feed right after a CR is the same Enter
+    bool in_paste_ = false;   // in a bracketed paste: text only, no editing keys
+    bool after_cr_ = false;   // a line feed right after a CR is the same Enter
+    bool in_string_ = false;  // in a control string (OSC, DCS and the like)
+    bool skipping_ = false;   // in a CSI too long for a key, to its final byte
 };

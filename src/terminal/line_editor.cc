@@ -19,6 +19,7 @@ std::size_t line_editor::feed(std::string_view bytes, result& outcome) {
         if (!in_paste_) {
             outcome = signal_of(static_cast<unsigned char>(bytes[used]));
             if (outcome != result::editing) {
+                decoder_.break_off();  // a hand-typed Esc ] ends with it
                 ++used;
                 break;
             }

@@ -53,6 +53,15 @@ public:
     std::size_t feed(std::string_view bytes, result& outcome);
     // Whether the bytes fed so far end inside a bracketed paste.
     bool in_paste() const { return in_paste_; }
+    // Whether the bytes end inside a paste or a control string: in either,
+    // a key that stands for a signal is not one until its end.
+    bool awaits_end() const { return in_paste_ || decoder_.in_string(); }
+    // The end of a paste or a control string never came: what follows is
+    // typed again, its signal keys included.
+    void break_off() {
+        in_paste_ = false;
+        decoder_.break_off();
+    }
 
     const std::u32string& text() const { return line_.text(); }
     std::size_t cursor() const { return line_.cursor(); }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/fd_io-posix.h"
+#include "terminal/key_wait-posix.h"
 #include "terminal/modes-posix.h"
 
 namespace {
@@ -93,7 +94,20 @@ line_end edit_line(const line_env& env, std::u32string prompt, bool prompt_shown
                 break;
         }
         echo(editor.draw(width));
-        if (wait_for_input(STDIN_FILENO, -1) != input_wait::ready) continue;  // a signal first
+        // Inside a paste (or a control string) whose end does not come, the
+        // signal keys would never act: quiet ends it.
+        const bool open = editor.awaits_end();
+        const input_wait w = wait_for_input(STDIN_FILENO, open ? paste_quiet_milliseconds : -1);
+        if (w == input_wait::quiet && open) {
+            if (editor.in_paste()) {
+                echo(editor.leave(width));
+                show_unended_paste(env.draw_fd, /*at_row_start=*/true);
+                editor.lost_screen();
+            }
+            editor.break_off();
+            continue;
+        }
+        if (w != input_wait::ready) continue;  // a signal first
         char buffer[4096];
         const std::ptrdiff_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;

@@ -55,9 +55,19 @@ void make_blocking() {
         found_flags = flags;
 }
 
-// Ours again, after a continue (async-signal-safe).
+// Whether the process is in the terminal's foreground job.
+bool in_foreground() { return ::tcgetpgrp(STDIN_FILENO) == ::getpgrp(); }
+
+// Ours again, after a continue (async-signal-safe). Continued in the
+// background (bg), the terminal is the shell's: no mode is set, and the
+// process stops again at once, as a stopped job that reads would, until
+// it is brought to the foreground.
 void resume() {
     if (mode_now == static_cast<int>(mode::normal)) return;
+    if (!in_foreground()) {
+        ::raise(SIGTTIN);  // its handler comes back here once continued
+        return;
+    }
     make_blocking();
     terminal_changed = 1;
     ::tcsetattr(STDIN_FILENO, own_action, &own_termios);
@@ -179,6 +189,7 @@ bool set_mode(mode m) {
         }
         return false;
     }
+    if (asks_pastes && from == mode::normal) write_request(mouse_reports_off);
     if (asks_pastes && !pastes_asked) {
         pastes_asked = 1;
         write_request(paste_marks_on);

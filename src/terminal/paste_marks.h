@@ -13,6 +13,12 @@ inline constexpr std::string_view paste_end = "\x1b[201~";
 // What asks the terminal for the marks, and what stops it.
 inline constexpr std::string_view paste_marks_on = "\x1b[?2004h";
 inline constexpr std::string_view paste_marks_off = "\x1b[?2004l";
+// Mouse reporting off, in every form a terminal has (X10 and normal
+// tracking, button and any-motion tracking, the UTF-8, SGR and urxvt
+// encodings): left on by an earlier program, a click would be input.
+// Whether it was on cannot be known without asking, so it stays off.
+inline constexpr std::string_view mouse_reports_off =
+    "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l";
 
 // Follows the marks through `bytes`, from `in_paste` (inside a paste
 // before them) to what holds after them. Returns how many bytes are

@@ -171,7 +171,7 @@ void terminal::end_typing() {
         // Past the last line taken: the rest of a paste the editor is in,
         // or one that starts among what is left, is read to its end.
         const std::string left = s.typed;
-        read_away(left, s.editor->in_paste(), &s.typed);
+        read_away(left, s.editor->in_paste(), &s.typed, s.draw_fd);
     }
     terminal_modes::set_mode(mode::normal);
 }

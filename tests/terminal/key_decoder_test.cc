@@ -14,6 +14,11 @@ namespace {
 std::u32string spell(const std::vector<key>& keys) {
     std::u32string out;
     for (const key& k : keys) {
+        // The terminal's own bytes, however many pieces they came in.
+        if (k.from_terminal) {
+            if (out.size() < 3 || out.substr(out.size() - 3) != U"[T]") out += U"[T]";
+            continue;
+        }
         switch (k.action) {
             case key_action::insert:
                 out += k.character;
@@ -139,7 +144,39 @@ INSTANTIATE_TEST_SUITE_P(
         decode_case{"an escape sequence cut off waits for the rest", "a\x1b[", U"a", 2},
         decode_case{"a UTF-8 character cut off waits for the rest", "a\xea\xb0", U"a", 2},
         decode_case{"bytes that are not UTF-8 are not text, C1 controls do nothing",
-                    "\xff\xc2\x85z", U"[?][-]z"}),
+                    "\xff\xc2\x85z", U"[?][-]z"},
+        // Control strings (OSC, DCS, SOS, PM, APC) are dropped whole,
+        // ended by ST (ESC \\ or its C1 form) or, for OSC, BEL; CAN, SUB
+        // or any other control ends one that never ends.
+        decode_case{"an OSC reply ended by BEL is dropped whole",
+                    "A\x1b]11;rgb:ffff/ffff/ffff\x07\xed\x99\x9c", U"A[T]\uD65C"},
+        decode_case{"an OSC title ended by ST is dropped whole", "A\x1b]0;title\x1b\\B", U"A[T]B"},
+        decode_case{"a DCS reply is dropped whole", "A\x1bP1$r0m\x1b\\B", U"A[T]B"},
+        decode_case{"SOS PM and APC are dropped whole", "A\x1bXs\x1b\\\x1b^p\x1b\\\x1b_foo\x1b\\B",
+                    U"A[T]B"},
+        decode_case{"CAN and SUB end a string that never ends, the key after it is kept",
+                    "\x1b]ab\x18"
+                    "c\x1bPde\x1a"
+                    "f",
+                    U"[T]c[T]f"},
+        decode_case{"a control ends a string and is a key, an Esc sequence ends it and is read",
+                    "\x1b]ab\rc\x1b]x\x1b[D", U"[T][E]c[T][<]"},
+        decode_case{"the C1 forms of CSI OSC DCS and ST in UTF-8",
+                    "A\xc2\x9b"
+                    "1;2mB\xc2\x9b"
+                    "D\xc2\x9d"
+                    "0;t\xc2\x9c"
+                    "C\xc2\x90q\xc2\x9c"
+                    "D",
+                    U"A[-]B[<][T]C[T]D"},
+        decode_case{"a string cut off waits for the end of its ST", "\x1b]0;t\x1b", U"[T]", 1},
+        decode_case{"a CSI longer than any key is skipped to its final byte",
+                    "A\x1b[" + std::string(70, '1') + "mB\x1b[" + std::string(64, ';') + "\x1b[D",
+                    U"A[T]B[T][<]"},
+        decode_case{"X10 mouse reports are dropped, in mode 1005 too",
+                    "\xed\x99\x9c\x1b[M !!\xec\x9f\x81\x1b[M#\xc4\x80!x", U"\uD65C[T]\uC7C1[T]x"},
+        decode_case{"SGR mouse reports and replies are the terminal's, urxvt reports do nothing",
+                    "\x1b[<0;3;4M\x1b[?62;c\x1b[32;3;4Mz", U"[T][-]z"}),
     [](const ::testing::TestParamInfo<decode_case>& info) { return test_name(info.param.what); });
 
 }  // namespace

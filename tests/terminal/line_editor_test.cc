@@ -110,7 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "ab", entered},
         key_case{"bytes that are not UTF-8 end the line before them", "a\xff", "a",
                  line_editor::result::not_text},
-        key_case{"C1 controls are dropped", "\xc2\x85\xc2\x9bx\r", "x", entered},
+        key_case{"C1 controls are dropped",
+                 "\xc2\x85\xc2\x9c"
+                 "x\r",
+                 "x", entered},
         key_case{"a line feed is Enter", "ab\n", "ab", entered},
         key_case{"a paste is text: no editing keys in it",
                  "x\x1b[200~a\x15"
