@@ -57,6 +57,10 @@ std::wstring_view resource_message(resource_error::problem what, const platform_
 // Input was left after the sixth group's 0.
 std::wstring unused_input_note();
 
+// The roster file is a named pipe nobody writes to yet: the program waits
+// for a writer, and says so before it does.
+std::wstring waiting_for_writer_note(std::string_view path);
+
 // A Ctrl-Z ended the input with more text after it.
 std::wstring ctrl_z_note();
 // A file without a mark was read as CP949 (where UTF-8 is the rule):
