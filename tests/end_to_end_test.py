@@ -899,17 +899,26 @@ class memory_limits(unittest.TestCase):
     def test_a_long_name_costs_about_four_times_its_size_in_every_view(self):
         # Four bytes a character where it is kept, and room to start; the
         # views are written as they go: none holds a copy of the name or the
-        # roster. VIEWS holds the plain run too.
+        # roster. VIEWS holds the plain run too. Whatever its characters: a
+        # name that takes few columns in a file (controls, marks on one
+        # letter) fits a table's cell whole, or is shortened to most of it.
         size = 20 * 1024 * 1024
+        names = (
+            ("letters", b"a" * size),
+            ("control characters", b"\x01" * size),
+            ("marks on one letter", b"e" + "\u0301".encode() * (size // 2)),
+            ("controls, then letters", b"\x01" * size + b"a" * 100),
+        )
         with tempfile.TemporaryDirectory() as d:
             roster = Path(d) / "long.txt"
-            roster.write_bytes(b"a" * size + b" " + ZEROS.encode())
-            for view in VIEWS:
-                with self.subTest(view=view):
-                    result = limited_run(16 * 1024 * 1024 + 5 * size, args=[*view, str(roster)],
-                                         stdout=subprocess.DEVNULL)
-                    self.assertEqual(result.returncode, 0, result.stderr.decode())
-                    self.assertEqual(result.stderr, b"")
+            for what, name in names:
+                roster.write_bytes(name + b" " + ZEROS.encode())
+                for view in VIEWS:
+                    with self.subTest(name=what, view=view):
+                        result = limited_run(16 * 1024 * 1024 + 5 * size,
+                                             args=[*view, str(roster)], stdout=subprocess.DEVNULL)
+                        self.assertEqual(result.returncode, 0, result.stderr.decode())
+                        self.assertEqual(result.stderr, b"")
 
     def test_a_view_that_runs_out_names_the_long_name(self):
         # Short of memory anywhere, reading or showing, one long name is
