@@ -506,17 +506,24 @@ class command_lines(unittest.TestCase):
                 out, _ = proc.communicate(timeout=120)
             self.assertEqual(proc.returncode, -signal.SIGINT)
             self.assertEqual(out, b"")
-        # A pipe that has its writer already (as <(...) gives) is read at once, unsaid.
-        read_end, write_end = os.pipe()
-        proc = subprocess.Popen(COMMAND + [f"/dev/fd/{read_end}"], stdin=subprocess.DEVNULL,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=ENV,
-                                pass_fds=[read_end])
-        os.close(read_end)
-        with os.fdopen(write_end, "wb") as writer:
-            time.sleep(0.2)  # the program opens the pipe before the first byte comes
-            writer.write(ROSTER.encode())
-        out, err = proc.communicate(timeout=120)
-        self.assertEqual((proc.returncode, out, err), (0, piped.stdout, b""))
+        # A pipe that has its writer already (as <(...) gives) is read at once,
+        # unsaid; and whole when its bytes came before the program looked.
+        for written_first in (False, True):
+            with self.subTest(written_first=written_first):
+                read_end, write_end = os.pipe()
+                with os.fdopen(write_end, "wb") as writer:
+                    if written_first:
+                        writer.write(ROSTER.encode())
+                        writer.close()
+                    proc = subprocess.Popen(COMMAND + [f"/dev/fd/{read_end}"],
+                                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                            stderr=subprocess.PIPE, env=ENV, pass_fds=[read_end])
+                    os.close(read_end)
+                    if not written_first:
+                        time.sleep(0.2)  # the program opens the pipe before the first byte
+                        writer.write(ROSTER.encode())
+                out, err = proc.communicate(timeout=120)
+                self.assertEqual((proc.returncode, out, err), (0, piped.stdout, b""))
 
     def test_windows_exe_carries_its_version(self):
         if not WINDOWS:
