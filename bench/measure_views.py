@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Measures each view against the plain run on the same generated rosters.
 
-Three rosters, written to a temporary folder one at a time:
-  many   1,000,000 names like 갈빛나217, spread over the six job groups;
-  long   one name of 10,000,000 syllables;
-  nine   nine names of 500,000 syllables each (the archers').
+Five rosters, written to a temporary folder one at a time:
+  many      1,000,000 names like 갈빛나217, spread over the six job groups;
+  long      one name of 10,000,000 syllables;
+  nine      nine names of 500,000 syllables each (the archers');
+  controls  one name of 10,000,000 U+0001, which take no columns in a file;
+  marks     one name of an e and 10,000,000 U+0301: one cluster of one column.
+The last two fit a table's cell whole however long they are.
 Each view (and the plain run) reads the roster as a file argument and
 writes to /dev/null; `/usr/bin/time -f '%e %M'` gives its time and peak
 memory. The script prints, per roster, the median time and the largest
@@ -53,6 +56,16 @@ def write_long(path, names, length, seed=11):
         out.write(ZEROS)
 
 
+def write_repeated(path, start, character, count):
+    """One archer: `start`, then `character` `count` times, written a piece at a time."""
+    piece = 1_000_000
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(start)
+        for done in range(0, count, piece):
+            out.write(character * min(piece, count - done))
+        out.write("\n" + ZEROS)
+
+
 def run_once(binary, args, path):
     result = subprocess.run(["/usr/bin/time", "-f", "%e %M", binary, *args, str(path)],
                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -82,6 +95,8 @@ def main():
         (f"{many:,} names like 갈빛나217", lambda p: write_many(p, many)),
         (f"one name of {long:,} syllables", lambda p: write_long(p, 1, long)),
         (f"nine names of {nine:,} syllables", lambda p: write_long(p, 9, nine)),
+        (f"one name of {long:,} U+0001", lambda p: write_repeated(p, "", "\x01", long)),
+        (f"one name of e and {long:,} U+0301", lambda p: write_repeated(p, "e", "\u0301", long)),
     )
     over = []
     print(f"| roster | view | time (s, median of {args.runs}) | peak memory (KB) "

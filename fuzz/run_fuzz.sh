@@ -5,5 +5,5 @@ set -euo pipefail
 target=$1 seeds=$2 found=$3 seconds=$4
 mkdir -p "$found"
 cd "$found"
-exec "$target" -max_total_time="$seconds" -max_len=8192 -timeout=20 -rss_limit_mb=4096 \
+exec "$target" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 \
     -print_final_stats=1 "$found" "$seeds"

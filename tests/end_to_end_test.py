@@ -10,6 +10,7 @@ import os
 import random
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -191,6 +192,17 @@ class piped_runs(unittest.TestCase):
                                         env=ENV, timeout=120)
                 result.stderr = text_lines(result.stderr)
                 self.check_output_error(result)
+            if not WINDOWS:  # ulimit -f: the write fails (EFBIG), no SIGXFSZ ends the run
+                with self.subTest(args=args, stdout="past ulimit -f"), \
+                        tempfile.TemporaryFile() as limited:
+                    import resource
+                    fsize = (resource.RLIMIT_FSIZE, (16, 16))  # under even the version's line
+                    result = subprocess.run(
+                        COMMAND + args, input=MANY_NAMES.encode(), stdout=limited,
+                        stderr=subprocess.PIPE, env=ENV, timeout=120,
+                        preexec_fn=lambda: resource.setrlimit(*fsize))
+                    self.check_output_error(result)
+                    self.assertLessEqual(limited.seek(0, os.SEEK_END), 16)
 
     def check_output_error(self, result):
         self.assertEqual(result.returncode, 1)
@@ -367,6 +379,14 @@ class encodings(unittest.TestCase):
         self.assertEqual(text_lines(shown).decode("cp949"), model.full_output(ROSTER))
 
 
+def first_line_within(stream, seconds):
+    """The first line `stream` gives, or "" when none begins within `seconds`."""
+    import select
+    if not select.select([stream], [], [], seconds)[0]:
+        return ""
+    return stream.readline().decode()
+
+
 def native_path(path):
     """How the program is given a path: Wine's drive Z: is the Unix root."""
     return "Z:" + str(path).replace("/", "\\") if WINDOWS else str(path)
@@ -379,6 +399,9 @@ class command_lines(unittest.TestCase):
             folder.mkdir()
             roster = folder / "이름 목록.txt"
             roster.write_bytes(ROSTER.encode())
+            loop = folder / "고리 목록.txt"
+            (folder / "고리").symlink_to(loop)
+            loop.symlink_to(folder / "고리")
             piped = run(ROSTER.encode())
             self.assertEqual(piped.returncode, 0)
             # The version is the CMake project's, the one place it is written.
@@ -393,6 +416,8 @@ class command_lines(unittest.TestCase):
                 (["-"], ROSTER.encode(), 0, piped.stdout, []),
                 ([native_path(folder / "없는 파일.txt")], b"", 1, b"", ["없는 파일.txt", "없습니다"]),
                 ([native_path(folder)], b"", 1, b"", ["바탕 화면", "폴더"]),
+                # Symbolic links that lead back to themselves (ELOOP).
+                ([native_path(loop)], b"", 1, b"", ["고리 목록", "심볼릭 링크", "실제 경로"]),
                 # A file name longer than the system allows.
                 ([native_path(folder / ("가" * 300 + ".txt"))], b"", 1, b"",
                  ["가" * 300, "허용하는 길이보다 깁니다", "짧은 경로"]),
@@ -446,6 +471,59 @@ class command_lines(unittest.TestCase):
         err = result.stderr.decode()
         self.assertIn("잠긴 목록.txt", err)
         self.assertIn("권한", err)
+
+    def test_a_named_pipe_without_a_writer_is_waited_for_and_said_so(self):
+        if WINDOWS:
+            self.skipTest("POSIX named pipes")
+        piped = run(ROSTER.encode())
+        with tempfile.TemporaryDirectory() as d:
+            fifo = Path(d) / "목록 파이프"
+            os.mkfifo(fifo)
+            proc = subprocess.Popen(COMMAND + [str(fifo)], stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=ENV)
+            try:
+                # Told before the wait, not after the writer came.
+                note = first_line_within(proc.stderr, 60)
+                self.assertIn("'" + str(fifo) + "'", note)
+                self.assertIn("기다립니다", note)
+                self.assertIn("Ctrl-C", note)
+                self.assertIsNone(proc.poll())
+                fifo.write_bytes(ROSTER.encode())
+                out, err = proc.communicate(timeout=120)
+            finally:
+                proc.kill()
+                proc.wait()
+            self.assertEqual(proc.returncode, 0, err)
+            self.assertEqual(out, piped.stdout)
+            self.assertEqual(err, b"")
+            # Ctrl-C during the wait ends the program as the signal does.
+            proc = subprocess.Popen(COMMAND + [str(fifo)], stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=ENV)
+            try:
+                self.assertIn("기다립니다", first_line_within(proc.stderr, 60))
+            finally:
+                proc.send_signal(signal.SIGINT)
+                out, _ = proc.communicate(timeout=120)
+            self.assertEqual(proc.returncode, -signal.SIGINT)
+            self.assertEqual(out, b"")
+        # A pipe that has its writer already (as <(...) gives) is read at once,
+        # unsaid; and whole when its bytes came before the program looked.
+        for written_first in (False, True):
+            with self.subTest(written_first=written_first):
+                read_end, write_end = os.pipe()
+                with os.fdopen(write_end, "wb") as writer:
+                    if written_first:
+                        writer.write(ROSTER.encode())
+                        writer.close()
+                    proc = subprocess.Popen(COMMAND + [f"/dev/fd/{read_end}"],
+                                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                            stderr=subprocess.PIPE, env=ENV, pass_fds=[read_end])
+                    os.close(read_end)
+                    if not written_first:
+                        time.sleep(0.2)  # the program opens the pipe before the first byte
+                        writer.write(ROSTER.encode())
+                out, err = proc.communicate(timeout=120)
+                self.assertEqual((proc.returncode, out, err), (0, piped.stdout, b""))
 
     def test_windows_exe_carries_its_version(self):
         if not WINDOWS:
@@ -828,17 +906,26 @@ class memory_limits(unittest.TestCase):
     def test_a_long_name_costs_about_four_times_its_size_in_every_view(self):
         # Four bytes a character where it is kept, and room to start; the
         # views are written as they go: none holds a copy of the name or the
-        # roster. VIEWS holds the plain run too.
+        # roster. VIEWS holds the plain run too. Whatever its characters: a
+        # name that takes few columns in a file (controls, marks on one
+        # letter) fits a table's cell whole, or is shortened to most of it.
         size = 20 * 1024 * 1024
+        names = (
+            ("letters", b"a" * size),
+            ("control characters", b"\x01" * size),
+            ("marks on one letter", b"e" + "\u0301".encode() * (size // 2)),
+            ("controls, then letters", b"\x01" * size + b"a" * 100),
+        )
         with tempfile.TemporaryDirectory() as d:
             roster = Path(d) / "long.txt"
-            roster.write_bytes(b"a" * size + b" " + ZEROS.encode())
-            for view in VIEWS:
-                with self.subTest(view=view):
-                    result = limited_run(16 * 1024 * 1024 + 5 * size, args=[*view, str(roster)],
-                                         stdout=subprocess.DEVNULL)
-                    self.assertEqual(result.returncode, 0, result.stderr.decode())
-                    self.assertEqual(result.stderr, b"")
+            for what, name in names:
+                roster.write_bytes(name + b" " + ZEROS.encode())
+                for view in VIEWS:
+                    with self.subTest(name=what, view=view):
+                        result = limited_run(16 * 1024 * 1024 + 5 * size,
+                                             args=[*view, str(roster)], stdout=subprocess.DEVNULL)
+                        self.assertEqual(result.returncode, 0, result.stderr.decode())
+                        self.assertEqual(result.stderr, b"")
 
     def test_a_view_that_runs_out_names_the_long_name(self):
         # Short of memory anywhere, reading or showing, one long name is

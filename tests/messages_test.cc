@@ -139,6 +139,7 @@ TEST(messages, each_file_problem_says_what_went_wrong_and_what_to_do) {
         {file_error::problem::no_permission, L"권한"},
         {file_error::problem::folder, L"폴더"},
         {file_error::problem::path_too_long, L"허용하는 길이보다 깁니다. 더 짧은 경로"},
+        {file_error::problem::link_loop, L"심볼릭 링크가 돌고 돌아"},
         {file_error::problem::unreadable, L"다른 프로그램이 쓰고"},
     };
     std::set<std::wstring> told;

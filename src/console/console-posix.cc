@@ -2,6 +2,7 @@
 // locales: UTF-8 in and out, the Korean locale by name; descriptors.
 #include <fcntl.h>
 #include <locale.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -47,6 +48,8 @@ file_error::problem problem_of(int error) {
             return file_error::problem::folder;
         case ENAMETOOLONG:
             return file_error::problem::path_too_long;
+        case ELOOP:
+            return file_error::problem::link_loop;
         default:
             return file_error::problem::unreadable;
     }
@@ -107,11 +110,36 @@ bool write_or_end(int fd, const char* data, std::size_t size) {
     return false;
 }
 
+// `fd`, a named pipe's reader opened without waiting, once a program
+// writes to it: while none has it open, `before_waiting` runs and the pipe
+// is opened again, waiting as open() does (Ctrl-C ends the program there,
+// as anywhere before the terminal is set up). A byte the check took is put
+// in `start`. The descriptor to read, or -1 with errno.
+int with_a_writer(int fd, const std::string& path, const std::function<void()>& before_waiting,
+                  std::string& start) {
+    // Read without waiting, a pipe ends (0) while it has no writer, and has
+    // nothing yet (EAGAIN) while it has one.
+    char first = 0;
+    const std::ptrdiff_t got = read_fd(fd, &first, 1);
+    if (got > 0) start.assign(1, first);
+    if (got != 0) return fd;
+    before_waiting();
+    int waited = -1;
+    do {
+        waited = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (waited < 0 && errno == EINTR);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return waited;
+}
+
 }  // namespace
 
 struct console::state {
     utf8_codecvt utf8;
     int roster_fd = -1;                                      // the roster file, owned
+    std::string roster_start;                                // its first bytes, read before the run
     std::array<bool, 3> closed = hold_closed_descriptors();  // standard descriptors found closed
 
     bool was_closed(stream s) const {
@@ -154,6 +182,9 @@ std::vector<std::string> console::arguments(int argc, char** argv) {
 bool console::takes_slash_options() { return false; }
 
 console::console(const command_line& command) : state_(std::make_unique<state>()) {
+    // A file grown past its limit (ulimit -f) fails the write, told as any
+    // output that cannot be written, instead of ending the program unsaid.
+    ::signal(SIGXFSZ, SIG_IGN);
     set_up_or_undo(command);
     // Nobody types a roster for a plan that has nowhere to go.
     if (state_->was_closed(stream::out) && command.what == command_line::action::plan &&
@@ -170,14 +201,22 @@ console::stream_kind console::kind_of(stream s) const {
     return S_ISREG(info.st_mode) ? stream_kind::disk_file : stream_kind::other;
 }
 
-std::optional<file_error::problem> console::open_roster(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<file_error::problem> console::open_roster(
+    const std::string& path, const std::function<void()>& before_waiting) {
+    // Not waiting: a named pipe nobody writes to would hold open() unsaid.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return problem_of(errno);
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         ::close(fd);
         return file_error::problem::folder;
     }
+    if (S_ISFIFO(info.st_mode)) {
+        fd = with_a_writer(fd, path, before_waiting, state_->roster_start);
+        if (fd < 0) return problem_of(errno);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     state_->roster_fd = fd;
     return std::nullopt;
 }
@@ -213,7 +252,13 @@ std::function<std::ptrdiff_t(char*, std::size_t)> console::bytes_of(stream s) co
             return -1;
         };
     }
-    return [fd](char* buffer, std::size_t size) { return read_fd(fd, buffer, size); };
+    std::string start = s == stream::roster_file ? state_->roster_start : std::string();
+    return [fd, start](char* buffer, std::size_t size) mutable -> std::ptrdiff_t {
+        if (start.empty() || size == 0) return read_fd(fd, buffer, size);
+        buffer[0] = start[0];
+        start.clear();
+        return 1;
+    };
 }
 
 decoding_rules console::rules_for_characters() { return decoding_rules{text_encoding::utf8}; }

@@ -72,6 +72,8 @@ file_error::problem problem_of(DWORD error) {
             return file_error::problem::no_permission;
         case ERROR_FILENAME_EXCED_RANGE:
             return file_error::problem::path_too_long;
+        case ERROR_CANT_RESOLVE_FILENAME:  // symbolic links that lead back to themselves
+            return file_error::problem::link_loop;
         default:
             return file_error::problem::unreadable;
     }
@@ -161,7 +163,10 @@ console::stream_kind console::kind_of(stream s) const {
     }
 }
 
-std::optional<file_error::problem> console::open_roster(const std::string& path) {
+// Opening never waits on Windows (a named pipe nobody serves is not found),
+// so there is no wait to tell.
+std::optional<file_error::problem> console::open_roster(const std::string& path,
+                                                        const std::function<void()>&) {
     const std::wstring name = wide_from_utf8(path);
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return problem_opening(name, GetLastError());

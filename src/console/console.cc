@@ -64,8 +64,10 @@ void console::set_up(const command_line& command) {
 
     if (command.roster_file) {
         source_ = roster_source::file;
-        if (const std::optional<file_error::problem> problem = open_roster(*command.roster_file)) {
-            setup_failure_ = file_error{*command.roster_file, *problem};
+        const std::string& path = *command.roster_file;
+        if (const std::optional<file_error::problem> problem =
+                open_roster(path, [this, &path] { report(waiting_for_writer_note(path)); })) {
+            setup_failure_ = file_error{path, *problem};
             return;
         }
     }

@@ -173,7 +173,10 @@ private:
     // is and how to open, write and read one. None of them decides a step.
     stream_kind kind_of(stream s) const;
     // Opens the roster's file and keeps it for the run: why not, if not.
-    std::optional<file_error::problem> open_roster(const std::string& path);
+    // Where opening waits for another program (a named pipe nobody writes
+    // to yet), `before_waiting` runs first, so the wait is told.
+    std::optional<file_error::problem> open_roster(const std::string& path,
+                                                   const std::function<void()>& before_waiting);
     // A writer to `s` (out or err), encoding as the platform writes to
     // what it is (`at_terminal`), through `hold` unless that is null.
     std::unique_ptr<encoding_output_buf> make_writer(stream s, bool at_terminal, output_hold* hold);

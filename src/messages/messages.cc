@@ -217,6 +217,11 @@ struct wording {
                     L"파일을 더 짧은 경로의 폴더로 옮기거나 이름을 줄인 뒤 다시 실행해 "
                     L"주십시오.";
                 break;
+            case file_error::problem::link_loop:
+                why =
+                    L"심볼릭 링크가 돌고 돌아 다시 자기에게 이어져서 파일에 닿지 않습니다. 링크가 "
+                    L"실제 파일을 가리키게 고치거나 파일의 실제 경로를 준 뒤 다시 실행해 주십시오.";
+                break;
             case file_error::problem::unreadable:
                 why = L"파일을 열 수 없습니다. 다른 프로그램이 쓰고 있지 않은지 확인해 주십시오.";
                 break;
@@ -386,6 +391,12 @@ std::wstring unended_paste_note(int seconds) {
     return L"참고: 붙여넣기의 끝 표시가 " + std::to_wstring(seconds) +
            L"초 동안 오지 않아 붙여넣기가 끝난 것으로 보았습니다. 이제 Ctrl-C, Ctrl-Z 같은 키가 "
            L"다시 동작합니다.";
+}
+
+std::wstring waiting_for_writer_note(std::string_view path) {
+    return L"참고: 이름 목록 파일 '" + wide_from_utf8(path) +
+           L"'은(는) 이름 있는 파이프(FIFO)라서, 다른 프로그램이 그곳에 쓰기 시작할 때까지 "
+           L"기다립니다. 그만두려면 Ctrl-C를 누르십시오.";
 }
 
 std::wstring ctrl_z_note() {

@@ -60,6 +60,10 @@ std::wstring unused_input_note();
 // ended, and the keys that stand for signals act again.
 std::wstring unended_paste_note(int seconds);
 
+// The roster file is a named pipe nobody writes to yet: the program waits
+// for a writer, and says so before it does.
+std::wstring waiting_for_writer_note(std::string_view path);
+
 // A Ctrl-Z ended the input with more text after it.
 std::wstring ctrl_z_note();
 // A file without a mark was read as CP949 (where UTF-8 is the rule):

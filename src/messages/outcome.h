@@ -34,7 +34,7 @@ struct setup_error {
 
 // The roster file named on the command line cannot be read.
 struct file_error {
-    enum class problem { missing, no_permission, folder, path_too_long, unreadable };
+    enum class problem { missing, no_permission, folder, path_too_long, link_loop, unreadable };
     std::string path;  // as the command line gave it, UTF-8
     problem what = problem::unreadable;
 };

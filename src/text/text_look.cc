@@ -3,6 +3,8 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <optional>
 
 #include "text/unicode.h"
 
@@ -41,28 +43,86 @@ bool is_vowel_or_final_jamo(char32_t c) {
     return b == UTF8PROC_BOUNDCLASS_V || b == UTF8PROC_BOUNDCLASS_T;
 }
 
-// A cluster drawn as it is: terminals give each code point its own columns,
-// and what joins the one before it none (utf8proc gives vowel and final
-// jamo a column, which terminals do not): 한 as three jamo is two columns,
-// ᄒ하 four.
+// The columns of a cluster drawn as it is, given a code point at a time:
+// terminals give each code point its own columns, and what joins the one
+// before it none (utf8proc gives vowel and final jamo a column, which
+// terminals do not): 한 as three jamo is two columns, ᄒ하 four.
+class drawn_columns {
+public:
+    void add(char32_t c) {
+        if (!started_) first_ = c;
+        started_ = true;
+        if (c == zero_width_joiner) joined_ = true;
+        if (!continues_cluster(c)) columns_ += code_point_columns(c);
+    }
+    int total() const {
+        // A ZWJ sequence is drawn as its first emoji (as tmux does), a flag
+        // in two columns; terminals differ on both.
+        int columns = columns_;
+        if (joined_) columns = code_point_columns(first_);
+        if (is_regional_indicator(first_)) columns = 2;
+        return std::max(columns, 1);
+    }
+
+private:
+    char32_t first_ = 0;
+    bool started_ = false;
+    bool joined_ = false;  // an emoji ZWJ sequence
+    int columns_ = 0;
+};
+
 cluster_look drawn_look(std::u32string_view cluster) {
     cluster_look look;
-    int columns = 0;
-    bool joined = false;  // an emoji ZWJ sequence
+    drawn_columns drawn;
     for (const char32_t c : cluster) {
-        if (c == zero_width_joiner) joined = true;
         if (c == zero_width_joiner || c == emoji_presentation || is_regional_indicator(c) ||
             bound_class(c) == UTF8PROC_BOUNDCLASS_SPACINGMARK)
             look.certain = false;
-        if (!continues_cluster(c)) columns += code_point_columns(c);
+        drawn.add(c);
     }
-    // A ZWJ sequence is drawn as its first emoji (as tmux does), a flag in
-    // two columns; terminals differ on both.
-    if (joined) columns = code_point_columns(cluster[0]);
-    if (is_regional_indicator(cluster[0])) columns = 2;
-    look.columns = std::max(columns, 1);
+    look.columns = drawn.total();
     return look;
 }
+
+// The columns of one cluster where it is shown, given a code point at a
+// time, so that a cluster of millions of marks is measured without a copy.
+class cluster_measure {
+public:
+    explicit cluster_measure(look_target where) : where_(where) {}
+
+    void add(char32_t c) {
+        if (!started_) first_ = c;
+        started_ = true;
+        drawn_.add(c);
+        if (where_ == look_target::terminal) {
+            const bool form = stream_.shows_form(c);
+            formed_ = formed_ || form;
+            shown_columns_ += form ? visible_form_columns(c) : code_point_columns(c);
+        } else if (!is_vowel_or_final_jamo(c) && !obeyed(c)) {
+            shown_columns_ += code_point_columns(c);
+        }
+    }
+
+    int columns() const {
+        if (where_ == look_target::terminal) {
+            if (formed_) return shown_columns_;
+        } else if (continues_cluster(first_) || obeyed(first_)) {
+            // Written as it is onto whatever stands before it, or obeyed:
+            // only a spacing mark takes columns of its own.
+            return shown_columns_;
+        }
+        return drawn_.total();
+    }
+
+private:
+    look_target where_;
+    char32_t first_ = 0;
+    bool started_ = false;
+    drawn_columns drawn_;
+    terminal_look stream_;
+    bool formed_ = false;  // at a terminal: some code point in its visible form
+    int shown_columns_ = 0;
+};
 
 // The code points of a wide string, pairs joined.
 template <class Each>
@@ -148,57 +208,84 @@ std::vector<cluster_look> cells_of(std::u32string_view cluster) {
 }
 
 int cluster_columns(std::u32string_view cluster, look_target where) {
-    if (where == look_target::terminal) {
-        terminal_look stream;
-        int columns = 0;
-        bool formed = false;
-        for (const char32_t c : cluster) {
-            const bool form = stream.shows_form(c);
-            formed = formed || form;
-            columns += form ? visible_form_columns(c) : code_point_columns(c);
-        }
-        if (formed) return columns;
-    } else if (continues_cluster(cluster[0]) || obeyed(cluster[0])) {
-        // Written as it is onto whatever stands before it, or obeyed: only
-        // a spacing mark takes columns of its own.
-        int columns = 0;
-        for (const char32_t c : cluster)
-            if (!is_vowel_or_final_jamo(c) && !obeyed(c)) columns += code_point_columns(c);
-        return columns;
-    }
-    return drawn_look(cluster).columns;
+    cluster_measure measure(where);
+    for (const char32_t c : cluster) measure.add(c);
+    return measure.columns();
 }
 
 namespace {
 
-// Calls each(cluster) for the clusters of `text` in order until it returns
-// false, decoding a piece at a time, so a long name is never copied whole.
-// A cluster that may go on past what is decoded waits for the next piece;
-// it is looked at again only once what waits has doubled, so a cluster of
-// millions of marks costs linear time too.
-template <class Each>
-void walk_clusters(std::wstring_view text, Each&& each) {
-    constexpr std::size_t piece = 4096;
-    std::u32string waiting;
-    std::size_t retry_at = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t end = std::min(text.size(), i + piece);
-        // Never between the two halves of a pair.
-        if (end < text.size() && is_high_surrogate(unit_value(text[end - 1]))) ++end;
-        waiting += u32_from_wide(text.substr(i, end - i));
-        i = end;
-        const bool last = i == text.size();
-        if (!last && waiting.size() < retry_at) continue;
-        std::size_t at = 0;
-        while (at < waiting.size()) {
-            const std::size_t next = cluster_end(waiting, at);
-            if (next == waiting.size() && !last) break;
-            if (!each(std::u32string_view(waiting).substr(at, next - at))) return;
-            at = next;
+struct measured_cluster {
+    int columns = 0;
+    std::size_t length = 0;  // in wide units
+};
+
+// Finds clusters in code points given one at a time, as cluster_end does
+// (each cluster's rules start anew), with each one's columns where it is
+// shown. It copies nothing, so a long name costs no memory, and a cluster
+// of millions of marks linear time.
+class cluster_stream {
+public:
+    explicit cluster_stream(look_target where) : where_(where), measure_(where) {}
+
+    // Takes the next code point, `units` wide units long: the cluster it
+    // ends by starting the next, if it does.
+    std::optional<measured_cluster> add(char32_t c, std::size_t units) {
+        std::optional<measured_cluster> ended;
+        if (length_ > 0 && walk_.breaks(before_, c)) {
+            ended = measured_cluster{measure_.columns(), length_};
+            walk_ = cluster_walk();
+            measure_ = cluster_measure(where_);
+            length_ = 0;
         }
-        waiting.erase(0, at);
-        retry_at = 2 * waiting.size();
+        measure_.add(c);
+        before_ = c;
+        length_ += units;
+        return ended;
     }
+
+    // The cluster the code points given so far end in, if any.
+    std::optional<measured_cluster> end() const {
+        if (length_ == 0) return std::nullopt;
+        return measured_cluster{measure_.columns(), length_};
+    }
+
+private:
+    look_target where_;
+    cluster_walk walk_;
+    cluster_measure measure_;
+    char32_t before_ = 0;
+    std::size_t length_ = 0;
+};
+
+// Gives `stream` the code points of `text`, calling each(cluster) for every
+// cluster that ends, until each returns false; whether none did.
+template <class Each>
+bool stream_clusters(cluster_stream& stream, std::wstring_view text, Each&& each) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = wide_length_at(text, i);
+        const char32_t c = length == 2
+                               ? join_surrogates(unit_value(text[i]), unit_value(text[i + 1]))
+                               : unit_value(text[i]);
+        if (const std::optional<measured_cluster> ended = stream.add(c, length))
+            if (!each(*ended)) return false;
+        i += length;
+    }
+    return true;
+}
+
+// The columns of `parts` written one after the other: a cluster may span
+// two (a prepended mark before an ellipsis joins it).
+int columns_written(std::initializer_list<std::wstring_view> parts, look_target where) {
+    cluster_stream stream(where);
+    int columns = 0;
+    const auto add = [&](const measured_cluster& cluster) {
+        columns += cluster.columns;
+        return true;
+    };
+    for (const std::wstring_view part : parts) stream_clusters(stream, part, add);
+    if (const std::optional<measured_cluster> last = stream.end()) columns += last->columns;
+    return columns;
 }
 
 }  // namespace
@@ -211,12 +298,7 @@ int display_width(std::u32string_view text, look_target where) {
 }
 
 int display_width(std::wstring_view text, look_target where) {
-    int columns = 0;
-    walk_clusters(text, [&](std::u32string_view cluster) {
-        columns += cluster_columns(cluster, where);
-        return true;
-    });
-    return columns;
+    return columns_written({text}, where);
 }
 
 std::wstring shown_at_terminal(std::wstring_view text) {
@@ -246,19 +328,29 @@ std::wstring padded(std::wstring_view text, int width, look_target where) {
     return padded(text, display_width(text, where), width);
 }
 
+kept_prefix shortened_prefix(std::wstring_view text, int width, look_target where) {
+    const int room = width - display_width(ellipsis, where);
+    kept_prefix kept;
+    int used = 0;
+    cluster_stream stream(where);
+    const auto keep = [&](const measured_cluster& cluster) {
+        if (used + cluster.columns > room) return false;
+        used += cluster.columns;
+        kept.length += cluster.length;
+        return true;
+    };
+    // The last cluster ends with the text: it is kept too if it fits.
+    if (stream_clusters(stream, text, keep))
+        if (const std::optional<measured_cluster> last = stream.end()) keep(*last);
+    // As written: the ellipsis may join what is before it.
+    kept.columns = columns_written({text.substr(0, kept.length), ellipsis}, where);
+    return kept;
+}
+
 std::wstring shortened(std::wstring_view text, int columns, int width, look_target where) {
     if (columns <= width) return std::wstring(text);
-    const int room = width - display_width(ellipsis, where);
-    std::u32string kept;
-    int used = 0;
-    walk_clusters(text, [&](std::u32string_view cluster) {
-        const int shown = cluster_columns(cluster, where);
-        if (used + shown > room) return false;
-        used += shown;
-        kept += cluster;
-        return true;
-    });
-    return wide_from_u32(kept) + std::wstring(ellipsis);
+    return std::wstring(text.substr(0, shortened_prefix(text, width, where).length)) +
+           std::wstring(ellipsis);
 }
 
 std::wstring shortened(std::wstring_view text, int width, look_target where) {

@@ -116,3 +116,13 @@ std::wstring padded(std::wstring_view text, int width, look_target where);
 // columns (`width` >= 1). `columns` is its display_width.
 std::wstring shortened(std::wstring_view text, int columns, int width, look_target where);
 std::wstring shortened(std::wstring_view text, int width, look_target where);
+
+// What shortened keeps of a `text` wider than `width`, with no copy made:
+// the length of those first clusters (in wide units) and the columns they
+// take with the ellipsis. Clusters that take no columns (marks on one
+// base, or controls in a file) may make it most of the text.
+struct kept_prefix {
+    std::size_t length = 0;
+    int columns = 0;
+};
+kept_prefix shortened_prefix(std::wstring_view text, int width, look_target where);

@@ -34,27 +34,30 @@ std::vector<int> heading_widths() {
 }
 
 // Each entry's columns, measured once however many cells it fills, and
-// its shortened form for the last width asked (a column's cells share one).
+// what its shortened form keeps for the last width asked (a column's cells
+// share one). No cell is a copy of its name: a name of a few columns may
+// still be millions of characters (marks on one letter, or controls in a
+// file), and the table costs no more for it than the plan does.
 class measured_names {
 public:
     explicit measured_names(look_target where) : where_(where) {}
 
     int columns(std::wstring_view name) { return entry(name).columns; }
 
-    const std::wstring& shortened_to(std::wstring_view name, int width) {
+    kept_prefix shortened_to(std::wstring_view name, int width) {
         measure& m = entry(name);
         if (m.width != width) {
             m.width = width;
-            m.cell = shortened(name, m.columns, width, where_);
+            m.kept = shortened_prefix(name, width, where_);
         }
-        return m.cell;
+        return m.kept;
     }
 
 private:
     struct measure {
         int columns = 0;
         int width = -1;
-        std::wstring cell;
+        kept_prefix kept;
     };
     measure& entry(std::wstring_view name) {
         // Slots view the roster's storage: an entry is where its text is.
@@ -111,8 +114,9 @@ void print_table(std::wostream& out, const period_plan& period, int columns,
     const int labels = label_width();
 
     // Each name shortened, in the order they first show, with the forms it
-    // took (a name in columns of two widths has two).
-    std::vector<std::pair<std::wstring_view, std::vector<std::wstring>>> cut;
+    // took (a name in columns of two widths has two), each the length of
+    // the name it keeps before the ellipsis.
+    std::vector<std::pair<std::wstring_view, std::vector<std::size_t>>> cut;
     // One block of the table: the columns [first, last), each with its
     // width, under the row labels.
     const auto write_block = [&](std::size_t first, std::size_t last) {
@@ -128,19 +132,22 @@ void print_table(std::wostream& out, const period_plan& period, int columns,
             fitted_widths({natural.begin() + static_cast<std::ptrdiff_t>(first),
                            natural.begin() + static_cast<std::ptrdiff_t>(last)},
                           block_floors, room);
-        // cell_of gives a cell and its columns.
-        const auto write_row = [&](std::wstring_view label, const auto& cell_of) {
-            std::wstring line = padded(label, labels, where);
+        // write_cell writes a cell and gives its columns; the row goes out
+        // piece by piece, so no line holds the names it shows.
+        const auto write_row = [&](std::wstring_view label, const auto& write_cell) {
+            out << padded(label, labels, where);
             for (std::size_t c = first; c < last; ++c) {
-                line += column_gap;
-                const auto [cell, cell_columns] = cell_of(static_cast<int>(c), widths[c - first]);
-                line += c + 1 < last ? padded(cell, cell_columns, widths[c - first]) : cell;
+                out << column_gap;
+                const int width = widths[c - first];
+                const int cell_columns = write_cell(static_cast<int>(c), width);
+                if (c + 1 < last && cell_columns < width)
+                    out << std::wstring(static_cast<std::size_t>(width - cell_columns), L' ');
             }
-            out << line << L'\n';
+            out << L'\n';
         };
-        const auto measured = [&](std::wstring text) {
-            const int text_columns = display_width(text, where);
-            return std::pair{std::move(text), text_columns};
+        const auto measured = [&](const std::wstring& text) {
+            out << text;
+            return display_width(text, where);
         };
         if (heading_over_labels) {
             const std::wstring heading = days_text(column_days(static_cast<int>(first)));
@@ -155,16 +162,20 @@ void print_table(std::wostream& out, const period_plan& period, int columns,
                 const std::wstring_view slot = column_plan(period, c).slots[k];
                 if (printed) printed(slot);
                 const int slot_columns = names.columns(slot);
-                if (slot_columns <= width) return std::pair{std::wstring(slot), slot_columns};
-                std::wstring cell = names.shortened_to(slot, width);
+                if (slot_columns <= width) {
+                    out << slot;
+                    return slot_columns;
+                }
+                const kept_prefix kept = names.shortened_to(slot, width);
                 auto name = std::find_if(cut.begin(), cut.end(), [&](const auto& entry) {
                     return entry.first.data() == slot.data() || entry.first == slot;
                 });
                 if (name == cut.end()) name = cut.insert(cut.end(), {slot, {}});
-                if (std::find(name->second.begin(), name->second.end(), cell) == name->second.end())
-                    name->second.push_back(cell);
-                const int cell_columns = display_width(cell, where);
-                return std::pair{std::move(cell), cell_columns};
+                std::vector<std::size_t>& forms = name->second;
+                if (std::find(forms.begin(), forms.end(), kept.length) == forms.end())
+                    forms.push_back(kept.length);
+                out << slot.substr(0, kept.length) << ellipsis;
+                return kept.columns;
             });
         }
         write_row(score_row_label, [&](int c, int) {
@@ -194,7 +205,8 @@ void print_table(std::wostream& out, const period_plan& period, int columns,
         out << shortened_names_heading << L'\n';
         for (const auto& [name, forms] : cut) {
             out << L"  ";
-            for (std::size_t i = 0; i < forms.size(); ++i) out << (i > 0 ? L", " : L"") << forms[i];
+            for (std::size_t i = 0; i < forms.size(); ++i)
+                out << (i > 0 ? L", " : L"") << name.substr(0, forms[i]) << ellipsis;
             out << L" = " << name << L'\n';
         }
     }

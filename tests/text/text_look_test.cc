@@ -168,11 +168,17 @@ TEST(shortened, keeps_whole_clusters_within_the_width) {
         {L"e\u0301e\u0301e\u0301", 2, L"e\u0301…"},  // a base keeps its mark
         {L"가나다", 1, L"…"},
         {L"a\x1b[2Jb", 4, L"a\x1b…"},  // ESC shows as ^[: two columns
+        {L"\U0001F600\U0001F600\U0001F600", 5, L"\U0001F600\U0001F600…"},  // a pair in UTF-16
     };
     for (const shortening_case& c : cases) {
         const std::wstring got = shortened(c.text, c.width, look_target::terminal);
         EXPECT_EQ(got, c.expected) << c.width;
         EXPECT_LE(display_width(got, look_target::terminal), c.width);
+        // The table writes the kept part and pads by its columns, with no copy.
+        if (got == c.text) continue;
+        const kept_prefix kept = shortened_prefix(c.text, c.width, look_target::terminal);
+        EXPECT_EQ(std::wstring(c.text).substr(0, kept.length) + L"…", got) << c.width;
+        EXPECT_EQ(kept.columns, display_width(got, look_target::terminal)) << c.width;
     }
     // In a file a control is written as it is, and takes no columns.
     EXPECT_EQ(shortened(L"a\x1b[2Jb", 4, look_target::file), L"a\x1b[2…");
