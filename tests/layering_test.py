@@ -4,6 +4,8 @@ page compiles them with none of those. Follows every #include "..." from the
 files under src/core/ and src/views/ and names the chain of each one that
 gets there. And every file of src/ includes only its own layer and those
 below it (LAYERS), but for the few reaches up named in REACHES_UP, with why.
+And no literal of src/ holds Hangul but in the messages and the event's
+tables (HANGUL_ALLOWED): every word the user sees is written once.
 
 Usage: layering_test.py [--src DIR]   (default: this tree's src/)
 """
@@ -44,6 +46,29 @@ REACHES_UP = {
     ("messages/outcome.h", "core/calendar_date.h"):
         "--today's failure carries the date it read: a plain struct over the tables",
 }
+
+
+# Every word the user sees comes from the messages; Hangul in a literal
+# anywhere else is a word written twice. The event's tables name its job
+# groups, missions and month: they are the game's facts, below the messages.
+# (A character written as its escape, such as the syllable table_view
+# measures a cell with, is no word.)
+HANGUL_ALLOWED = {
+    "messages/": "every text the user sees",
+    "core/tables.h": "the event's job groups, missions and month, as the game names them",
+}
+LITERAL_FILES = (".h", ".cc", ".inc", ".js")
+HANGUL = re.compile("[\u1100-\u11ff\u3130-\u318f\ua960-\ua97f\uac00-\ud7ff\uffa0-\uffdc]")
+# A comment, or a literal: a raw string, a string, a character, a JavaScript
+# template. Comments come first, so a quote inside one starts nothing.
+TOKEN = re.compile(r"""
+    (?P<comment> //[^\n]* | /\*.*?\*/ )
+  | (?P<literal>
+        (?:u8|[uUL])?R"(?P<delimiter>[^()\\\s]{0,16})\(.*?\)(?P=delimiter)"
+      | (?:u8|[uUL])?"(?:\\.|[^"\\\n])*"
+      | (?:u8|[uUL])?'(?:\\.|[^'\\\n])*'
+      | `(?:\\.|[^`\\])*`
+    )""", re.S | re.X)
 
 
 class layering_error(Exception):
@@ -156,6 +181,26 @@ def upward(src):
     return found
 
 
+def hangul_literals(src):
+    """[(file, line)] for each literal with Hangul in it in a source file of
+    src/ outside HANGUL_ALLOWED. Raises layering_error when src/ holds none."""
+    src = os.path.abspath(src)
+    files = sorted(inside(src, str(p)) for p in Path(src).rglob("*")
+                   if p.is_file() and p.suffix in LITERAL_FILES)
+    if not files:
+        raise layering_error(f"no source file under {src}: nothing was checked")
+    found = []
+    for name in files:
+        if any(name == allowed or (allowed.endswith("/") and name.startswith(allowed))
+               for allowed in HANGUL_ALLOWED):
+            continue
+        text = (Path(src) / name).read_text(encoding="utf-8")
+        for token in TOKEN.finditer(text):
+            if token.group("literal") and HANGUL.search(token.group("literal")):
+                found.append((name, text.count("\n", 0, token.start()) + 1))
+    return found
+
+
 def describe(chains):
     return "\n".join(" -> ".join("src/" + n for n in chain) for chain in chains)
 
@@ -175,6 +220,50 @@ class this_tree(unittest.TestCase):
         self.assertEqual(upward(src_dir), [], "these include a layer above their own "
                          "(or a file in no layer of LAYERS):\n" +
                          "\n".join(f"src/{a} -> src/{b}" for a, b in upward(src_dir)))
+
+
+    def test_no_word_the_user_sees_outside_the_messages(self):
+        self.assertEqual(hangul_literals(src_dir), [], "Hangul in a literal outside the "
+                         "messages and the event's tables (move the words to messages/):\n" +
+                         "\n".join(f"src/{a}:{n}" for a, n in hangul_literals(src_dir)))
+
+
+class hangul_check(unittest.TestCase):
+    """The literal check, on small trees made for it."""
+
+    CASES = [
+        ("words in the messages and the tables, Hangul in comments and escapes", {
+            "messages/messages.cc": 'const auto a = L"\uc810\uc218";\n',
+            "core/tables.h": 'inline constexpr auto g = L"\uad81\uc218";\n',
+            "core/day_report.cc": '// writes "\uc810\uc218 : " \n/* \'\uc77c\' */\n'
+                                  'auto s = L"\\uAC00";  // \uac00\n',
+            "web/module_api.js": "// '\ud55c'\nconst a = 'ok';\n",
+        }, []),
+        ("a string, a character, a raw string, a template, each on its line", {
+            "core/day_report.cc": 'int a;\nauto s = L"\uc810\uc218 : ";\nauto c = L\'\uc77c\';\n'
+                                  'auto r = LR"x(\n\ucd1d\uc810)x";\n',
+            "web/module_api.js": "const a = `\n\ud55c`;\n",
+        }, [("core/day_report.cc", 2), ("core/day_report.cc", 3), ("core/day_report.cc", 4),
+            ("web/module_api.js", 1)]),
+        ("a quote or a comment's mark inside a literal starts nothing", {
+            "views/v.cc": 'auto a = L"\\" // ";  auto b = L"\ud55c";\n'
+                          'auto c = "/*"; auto d = L"\ud55c"; // */\n',
+        }, [("views/v.cc", 1), ("views/v.cc", 2)]),
+        ("a file beside the messages' folder is not in it", {
+            "messages_extra.h": 'auto a = L"\ud55c";\n',
+            "core/tables.cc": 'auto a = L"\ud55c";\n',
+        }, [("core/tables.cc", 1), ("messages_extra.h", 1)]),
+    ]
+
+    def test_cases(self):
+        for title, files, expected in self.CASES:
+            with self.subTest(title):
+                self.assertEqual(sorted(hangul_literals(fake_trees.make(self, files))),
+                                 sorted(expected))
+
+    def test_an_empty_tree_fails(self):
+        with self.assertRaises(layering_error):
+            hangul_literals(fake_trees.make(self, {}))
 
 
 class layer_order(unittest.TestCase):

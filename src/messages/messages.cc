@@ -18,7 +18,8 @@ const std::wstring_view pause_message = L"계속하려면 아무 키나 누르�
 const std::wstring_view day_suffix = L"일";
 const std::wstring_view day_separator = L"·";
 const std::wstring_view score_row_label = L"점수";
-const std::wstring_view period_total_label = L"총점 : ";
+const std::wstring_view total_label = L"총점";
+const std::wstring_view label_separator = L" : ";
 const std::wstring_view shortened_names_heading = L"줄여 쓴 이름:";
 const std::wstring_view no_missions_text = L"미션 없음";
 const std::wstring_view unused_entries_label = L"미션을 맡지 않는 캐릭터: ";
@@ -65,6 +66,19 @@ const std::wstring_view usage_text =
     L"\n"
     L"끝 상태: 0 정상, 1 입력이나 출력의 오류(--today는 오늘이 기간 밖일 때도),\n"
     L"         2 잘못된 명령줄\n";
+
+namespace {
+constexpr std::wstring_view day_number_suffix = L"일차";  // after a day's number in the period
+}  // namespace
+
+void write_day_heading(std::wostream& out, int day, int day_number) {
+    out << month_label << day << day_suffix << L" (" << day_number << day_number_suffix << L')';
+}
+
+void write_day_scores(std::wostream& out, std::int32_t score, std::int32_t total) {
+    out << score_row_label << label_separator << score << L'\t' << total_label << label_separator
+        << total;
+}
 
 std::wstring version_text(std::string_view version) {
     return L"mission_planner " + wide_from_utf8(version);

@@ -395,7 +395,7 @@ void add_views(val& result, const roster& names, std::int32_t name_count) {
         missions_shown.call<void>("push", js_text(mission_name(k)));
     result.set("missions", missions_shown);
     result.set("score_label", js_text(score_row_label));
-    result.set("total_label", js_text(csv_total_header));
+    result.set("total_label", js_text(total_label));
 
     val days = val::array();
     for (int day = first_day; day <= last_day; ++day) {
