@@ -82,18 +82,6 @@ bool next_token(token_reader& tokens, name_list& list, std::wstring_view& token)
     }
 }
 
-// Whether memory ran out because of one name: the one being read is longer
-// than all the names before it together.
-bool one_name_too_long(const roster& names) {
-    std::size_t stored = 0;
-    std::size_t open = 0;
-    for (const name_list& list : names) {
-        open = std::max(open, list.open_name().size());
-        for (const std::wstring_view name : list) stored += name.size();
-    }
-    return open > stored;
-}
-
 // `names` read again from `text`, all the input passed on so far, token
 // for token as they were first read: each group the same count of names
 // and closed where it was. False, leaving `names` as they were, where the
@@ -140,7 +128,9 @@ void settle_encoding(roster& names, std::size_t groups_closed, std::wistream& in
         source->keep_first_reading();
 }
 
-std::int32_t read_names(roster& names, std::wistream& in, std::wostream& out) {
+}  // namespace
+
+std::int32_t read_roster(roster& names, std::wistream& in, std::wostream& out) {
     out << roster_prompt << std::endl;
 
     pending_prompts prompts(out);
@@ -179,25 +169,6 @@ std::int32_t read_names(roster& names, std::wistream& in, std::wostream& out) {
     return count;
 }
 
-// From a handler of memory or room running out: told as one name too long
-// when that name is why, else as it was.
-[[noreturn]] void rethrow_as_what_ran_out(const roster& names) {
-    if (one_name_too_long(names)) throw name_too_long();
-    throw;
-}
-
-}  // namespace
-
-std::int32_t read_roster(roster& names, std::wistream& in, std::wostream& out) {
-    try {
-        return read_names(names, in, out);
-    } catch (const std::bad_alloc&) {
-        rethrow_as_what_ran_out(names);
-    } catch (const std::length_error&) {
-        rethrow_as_what_ran_out(names);
-    }
-}
-
 bool unused_input_ahead(std::wistream& in, bool may_read) {
     if (!in) return false;  // roster entry read to the end, or stopped at a fault
     std::wstreambuf* buf = in.rdbuf();
@@ -216,16 +187,4 @@ bool unused_input_ahead(std::wistream& in, bool may_read) {
     } catch (const input_fault&) {
         return true;  // bytes that are not text are left over too
     }
-}
-
-bool one_name_outweighs_the_rest(const roster& names) {
-    std::size_t longest = 0;
-    std::size_t all = 0;
-    for (const name_list& group : names) {
-        for (const std::wstring_view name : group) {
-            longest = std::max(longest, name.size());
-            all += name.size();
-        }
-    }
-    return longest > all - longest;
 }
