@@ -11,12 +11,12 @@
 
 #include "command_line.h"
 #include "console/console.h"
-#include "core/calendar_date.h"
 #include "core/day_report.h"
 #include "core/plan_period.h"
 #include "core/ran_out.h"
 #include "core/read_roster.h"
 #include "core/roster.h"
+#include "event/calendar_date.h"
 #include "messages/messages.h"
 #include "messages/outcome.h"
 #include "views/advice_view.h"

@@ -31,6 +31,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 LAYERS = [
     ("platform",),
     ("text",),
+    ("event",),
     ("messages",),
     ("core",),
     ("views",),
@@ -55,7 +56,7 @@ REACHES_UP = {
 # measures a cell with, is no word.)
 HANGUL_ALLOWED = {
     "messages/": "every text the user sees",
-    "core/tables.h": "the event's job groups, missions and month, as the game names them",
+    "event/tables.h": "the event's job groups, missions and month, as the game names them",
 }
 LITERAL_FILES = (".h", ".cc", ".inc", ".js")
 HANGUL = re.compile("[\u1100-\u11ff\u3130-\u318f\ua960-\ua97f\uac00-\ud7ff\uffa0-\uffdc]")
@@ -234,7 +235,7 @@ class hangul_check(unittest.TestCase):
     CASES = [
         ("words in the messages and the tables, Hangul in comments and escapes", {
             "messages/messages.cc": 'const auto a = L"\uc810\uc218";\n',
-            "core/tables.h": 'inline constexpr auto g = L"\uad81\uc218";\n',
+            "event/tables.h": 'inline constexpr auto g = L"\uad81\uc218";\n',
             "core/day_report.cc": '// writes "\uc810\uc218 : " \n/* \'\uc77c\' */\n'
                                   'auto s = L"\\uAC00";  // \uac00\n',
             "web/module_api.js": "// '\ud55c'\nconst a = 'ok';\n",
@@ -249,10 +250,10 @@ class hangul_check(unittest.TestCase):
             "views/v.cc": 'auto a = L"\\" // ";  auto b = L"\ud55c";\n'
                           'auto c = "/*"; auto d = L"\ud55c"; // */\n',
         }, [("views/v.cc", 1), ("views/v.cc", 2)]),
-        ("a file beside the messages' folder is not in it", {
+        ("a file beside the messages' folder or the tables is not theirs", {
             "messages_extra.h": 'auto a = L"\ud55c";\n',
-            "core/tables.cc": 'auto a = L"\ud55c";\n',
-        }, [("core/tables.cc", 1), ("messages_extra.h", 1)]),
+            "event/tables.cc": 'auto a = L"\ud55c";\n',
+        }, [("event/tables.cc", 1), ("messages_extra.h", 1)]),
     ]
 
     def test_cases(self):

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "command_line.h"
-#include "core/calendar_date.h"
+#include "event/calendar_date.h"
 #include "messages/messages.h"
 #include "messages/outcome.h"
 #include "text/input_status.h"

@@ -1,6 +1,6 @@
 #include "core/day_report.h"
 
-#include "core/tables.h"
+#include "event/tables.h"
 #include "messages/messages.h"
 
 void print_day_heading(std::wostream& out, int day) {

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <type_traits>
 
-#include "core/tables.h"
+#include "event/tables.h"
 #include "text/text_look.h"
 #include "text/unicode.h"
 

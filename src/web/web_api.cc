@@ -29,14 +29,14 @@
 #include <utility>
 #include <vector>
 
-#include "core/calendar_date.h"
 #include "core/day_report.h"
 #include "core/plan_period.h"
 #include "core/ran_out.h"
 #include "core/read_roster.h"
 #include "core/roster.h"
-#include "core/tables.h"
 #include "core/token_reader.h"
+#include "event/calendar_date.h"
+#include "event/tables.h"
 #include "messages/messages.h"
 #include "messages/outcome.h"
 #include "text/decoding_input_buf.h"
