@@ -3,7 +3,7 @@ the program's command line, not even through a header of a header: the web
 page compiles them with none of those. Follows every #include "..." from the
 files under src/core/ and src/views/ and names the chain of each one that
 gets there. And every file of src/ includes only its own layer and those
-below it (LAYERS), but for the few reaches up named in REACHES_UP, with why.
+below it (LAYERS): no include reaches up.
 And no literal of src/ holds Hangul but in the messages and the event's
 tables (HANGUL_ALLOWED): every word the user sees is written once.
 
@@ -40,13 +40,6 @@ LAYERS = [
     ("console",),
     ("main.cc", "web"),
 ]
-# Where a file includes one of a higher layer, and why that makes no cycle.
-REACHES_UP = {
-    ("messages/messages.cc", "core/tables.h"):
-        "the messages name the period's days and the job groups: constants, no code",
-    ("messages/outcome.h", "core/calendar_date.h"):
-        "--today's failure carries the date it read: a plain struct over the tables",
-}
 
 
 # Every word the user sees comes from the messages; Hangul in a literal
@@ -146,10 +139,8 @@ def layer_of(name):
 
 
 def upward(src):
-    """[(file, what it includes)] for each include of a higher layer that
-    REACHES_UP does not allow, or of a file in no layer; and each file a
-    REACHES_UP target reaches that is not of the includer's layer or below.
-    Raises layering_error when src/ holds no file."""
+    """[(file, what it includes)] for each include of a higher layer, or of
+    a file in no layer. Raises layering_error when src/ holds no file."""
     src = os.path.abspath(src)
     files = sorted(inside(src, str(p)) for p in Path(src).rglob("*")
                    if p.is_file() and p.suffix in (".h", ".cc"))
@@ -163,22 +154,8 @@ def upward(src):
             continue
         for target in included(src, name):
             theirs = layer_of(target)
-            if theirs is None or (theirs > own and (name, target) not in REACHES_UP):
+            if theirs is None or theirs > own:
                 found.append((name, target))
-    # What an allowed reach up brings with it must stay at the includer's layer or below.
-    for (name, target) in REACHES_UP:
-        if not (Path(src) / name).is_file() or not (Path(src) / target).is_file():
-            continue
-        allowed = {t for (n, t) in REACHES_UP if n.split("/", 1)[0] == name.split("/", 1)[0]}
-        seen, queue = {target}, deque([target])
-        while queue:
-            for reached in included(src, queue.popleft()):
-                if reached in seen:
-                    continue
-                seen.add(reached)
-                queue.append(reached)
-                if reached not in allowed and (layer_of(reached) or 0) > layer_of(name):
-                    found.append((target, reached))
     return found
 
 
@@ -271,18 +248,18 @@ class layer_order(unittest.TestCase):
     """The order check, on small trees made for it."""
 
     CASES = [
-        ("each layer down, and an allowed reach up", {
+        ("each layer down", {
             "main.cc": '#include "console/console.h"\n#include "views/v.h"\n',
             "console/console.h": '#include "terminal/t.h"\n#include "command_line.h"\n',
             "terminal/t.h": '#include "text/x.h"\n#include "platform/p.h"\n',
             "command_line.h": '#include "messages/outcome.h"\n',
             "views/v.h": '#include "core/r.h"\n',
-            "core/r.h": '#include "messages/messages.h"\n',
-            "messages/messages.cc": '#include "core/tables.h"\n',
+            "core/r.h": '#include "messages/messages.h"\n#include "event/tables.h"\n',
+            "messages/messages.cc": '#include "event/tables.h"\n',
             "messages/messages.h": '#include "text/x.h"\n',
-            "messages/outcome.h": '#include "core/calendar_date.h"\n',
-            "core/calendar_date.h": '#include "core/tables.h"\n',
-            "core/tables.h": "",
+            "messages/outcome.h": '#include "event/calendar_date.h"\n',
+            "event/calendar_date.h": '#include "event/tables.h"\n',
+            "event/tables.h": "",
             "text/x.h": "",
             "platform/p.h": "",
         }, []),
@@ -292,15 +269,18 @@ class layer_order(unittest.TestCase):
             "console/console.h": "",
             "views/v.h": "",
         }, [("core/c.cc", "views/v.h"), ("views/v.cc", "console/console.h")]),
-        ("the messages up to a core header that is not allowed", {
+        ("the messages up to the core, a table kept there too", {
             "messages/messages.cc": '#include "core/plan_day.h"\n',
+            "messages/outcome.h": '#include "core/calendar_date.h"\n',
             "core/plan_day.h": "",
-        }, [("messages/messages.cc", "core/plan_day.h")]),
-        ("an allowed reach up that brings more of the core with it", {
-            "messages/messages.cc": '#include "core/tables.h"\n',
-            "core/tables.h": '#include "core/roster.h"\n',
-            "core/roster.h": "",
-        }, [("core/tables.h", "core/roster.h")]),
+            "core/calendar_date.h": "",
+        }, [("messages/messages.cc", "core/plan_day.h"),
+            ("messages/outcome.h", "core/calendar_date.h")]),
+        ("the event's tables up to the messages", {
+            "event/tables.h": '#include "messages/messages.h"\n#include "text/x.h"\n',
+            "messages/messages.h": "",
+            "text/x.h": "",
+        }, [("event/tables.h", "messages/messages.h")]),
         ("a folder in no layer", {
             "gui/window.cc": '#include "text/x.h"\n',
             "text/x.h": "",
