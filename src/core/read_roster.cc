@@ -52,14 +52,8 @@ private:
     std::wstring block_;  // the group's prompt, prompts_per_block times
 };
 
-// The mark a file starts with in UTF-8 or UTF-16: found at the start of a
-// later token, it was left by joining two files (cat a b, type a b > c).
-constexpr wchar_t joined_files_mark = L'\uFEFF';
-
-// The next token with the marks at its start dropped, so none becomes part
-// of a name or stops a 0 from being a 0; a token of marks alone is none.
-// Marks further inside a name are kept as they were typed. A token that
-// spans reads is built as `list`'s open name.
+// The next token as roster entry takes it (without_joined_files_marks).
+// A token that spans reads is built as `list`'s open name.
 bool next_token(token_reader& tokens, name_list& list, std::wstring_view& token) {
     tokens.gather_into(&list);
     for (;;) {
@@ -68,12 +62,13 @@ bool next_token(token_reader& tokens, name_list& list, std::wstring_view& token)
             return false;
         }
         const bool open = !list.open_name().empty();
-        const std::size_t start = token.find_first_not_of(joined_files_mark);
-        if (start == std::wstring_view::npos) {
+        const std::wstring_view taken = without_joined_files_marks(token);
+        if (taken.empty()) {
             list.drop_open_name();
             continue;
         }
-        token.remove_prefix(start);
+        const std::size_t start = token.size() - taken.size();
+        token = taken;
         if (open && start > 0) {
             list.remove_open_name_prefix(start);
             token = list.open_name();
@@ -101,7 +96,7 @@ bool read_again(roster& names, std::size_t groups_closed, std::wstring_view text
         const wchar_t* const stop = ctype.scan_is(std::ctype_base::space, pos, end);
         std::wstring_view token(pos, static_cast<std::size_t>(stop - pos));
         pos = stop;
-        token.remove_prefix(std::min(token.find_first_not_of(joined_files_mark), token.size()));
+        token = without_joined_files_marks(token);
         if (token.empty()) continue;
         const bool group_full = again[g].size() == names[g].size();
         if (token == group_closer) {

@@ -86,11 +86,11 @@ std::wstring version_text(std::string_view version) {
 
 namespace {
 
-// The usage's first two lines, and where the rest is: as narrow as the help.
-constexpr std::wstring_view usage_hint =
-    L"사용법: mission_planner [-h | --help | --version] [보기] [파일]\n"
-    L"보기: --day D | --today | --table | --by-character | --csv | --advice\n"
-    L"자세한 설명: mission_planner --help";
+// The usage's first two lines, as the help has them, and where the rest is.
+std::wstring usage_hint() {
+    const std::size_t two_lines = usage_text.find(L'\n', usage_text.find(L'\n') + 1) + 1;
+    return std::wstring(usage_text.substr(0, two_lines)) + L"자세한 설명: mission_planner --help";
+}
 
 std::wstring_view read_as(text_encoding encoding) {
     switch (encoding) {
@@ -182,26 +182,25 @@ struct wording {
         const std::wstring arg = wide_from_utf8(e.argument);
         if (e.problem == usage_problem::second_file)
             return L"오류: 파일은 하나만 줄 수 있는데 '" + arg + L"'이(가) 더 있습니다.\n" +
-                   std::wstring(usage_hint);
+                   usage_hint();
         switch (e.problem) {
             case usage_problem::second_view:
                 return L"오류: 보기는 하나만 고를 수 있는데 '" + arg +
-                       L"'이(가) 더 있습니다. 보기 옵션을 하나만 주십시오.\n" +
-                       std::wstring(usage_hint);
+                       L"'이(가) 더 있습니다. 보기 옵션을 하나만 주십시오.\n" + usage_hint();
             case usage_problem::bad_day:
                 return L"오류: --day의 '" + arg + L"'은(는) 기간의 날이 아닙니다. 11월 " +
                        std::to_wstring(first_day) + L"일부터 " + std::to_wstring(last_day) +
                        L"일까지의 날을 " + std::to_wstring(first_day) + L"부터 " +
                        std::to_wstring(last_day) + L"까지의 수로 주십시오(예: --day 13).\n" +
-                       std::wstring(usage_hint);
+                       usage_hint();
             case usage_problem::missing_day:
                 return L"오류: --day 뒤에 날짜가 없습니다. " + std::to_wstring(first_day) +
                        L"부터 " + std::to_wstring(last_day) +
-                       L"까지의 수를 주십시오(예: --day 13).\n" + std::wstring(usage_hint);
+                       L"까지의 수를 주십시오(예: --day 13).\n" + usage_hint();
             default:
                 break;
         }
-        return L"오류: 알 수 없는 옵션 '" + arg + L"'입니다.\n" + std::wstring(usage_hint);
+        return L"오류: 알 수 없는 옵션 '" + arg + L"'입니다.\n" + usage_hint();
     }
 
     std::wstring operator()(const setup_error&) const {

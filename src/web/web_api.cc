@@ -344,9 +344,9 @@ void read_fields(read_input& input, const val& fields, const platform_facts& pla
         token_reader tokens(field, [] {});
         std::wstring_view token;
         while (tokens.next(token)) {
-            // Marks at a token's start are dropped when it is read back.
-            const std::size_t start = token.find_first_not_of(L'\uFEFF');
-            if (start == std::wstring_view::npos || token.substr(start) == group_closer) continue;
+            // Taken as it will be when read back (its marks then dropped again).
+            const std::wstring_view name = without_joined_files_marks(token);
+            if (name.empty() || name == group_closer) continue;
             taken.add(token.size());
             weighed = taken;
             append_utf8(text, token);
