@@ -10,6 +10,7 @@ tables (HANGUL_ALLOWED): every word the user sees is written once.
 Usage: layering_test.py [--src DIR]   (default: this tree's src/)
 """
 import argparse
+import fnmatch
 import os
 import re
 import sys
@@ -63,6 +64,14 @@ TOKEN = re.compile(r"""
       | (?:u8|[uUL])?'(?:\\.|[^'\\\n])*'
       | `(?:\\.|[^`\\])*`
     )""", re.S | re.X)
+
+
+# docs/architecture.md's table of files ("### 파일"): each file of src/ has
+# its line there. A name in its first column is a path from src/ (or from
+# the top of the tree), may end in .* for every suffix, and may be a
+# suffix alone after a name (`command_line.h`, `.cc`).
+ARCHITECTURE = SOURCE.parent / "docs" / "architecture.md"
+FILES_HEADING = "### 파일"
 
 
 class layering_error(Exception):
@@ -179,6 +188,44 @@ def hangul_literals(src):
     return found
 
 
+def table_names(doc):
+    """The names in the first column of the files table of `doc` (a text),
+    suffixes alone made whole. Raises layering_error when it has no table."""
+    lines = doc.splitlines()
+    if FILES_HEADING not in lines:
+        raise layering_error(f"no '{FILES_HEADING}' heading: no table of files")
+    names = []
+    for line in lines[lines.index(FILES_HEADING) + 1:]:
+        if not line.startswith("|"):
+            if names:
+                break
+            continue
+        cell = line.split("|")[1]
+        whole = None
+        for name in re.findall(r"`([^`]+)`", cell):
+            if name.startswith(".") and whole is not None:
+                folder, _, base = whole.rpartition("/")
+                name = (folder + "/" if folder else "") + base.split(".", 1)[0] + name
+            names.append(name)
+            whole = name
+    if not names:
+        raise layering_error(f"no file named under '{FILES_HEADING}'")
+    return names
+
+
+def untabled(src, doc):
+    """(the files of src/ no name of the table covers, the names that
+    cover nothing in src/ nor at the tree's top): both sorted."""
+    src = os.path.abspath(src)
+    files = sorted(inside(src, str(p)) for p in Path(src).rglob("*") if p.is_file())
+    names = table_names(doc)
+    missing = [f for f in files if not any(fnmatch.fnmatchcase(f, n) for n in names)]
+    top = Path(src).parent
+    stale = sorted(n for n in names if not any(fnmatch.fnmatchcase(f, n) for f in files)
+                   and not any(any(base.glob(n)) for base in (Path(src), top)))
+    return missing, stale
+
+
 def describe(chains):
     return "\n".join(" -> ".join("src/" + n for n in chain) for chain in chains)
 
@@ -204,6 +251,48 @@ class this_tree(unittest.TestCase):
         self.assertEqual(hangul_literals(src_dir), [], "Hangul in a literal outside the "
                          "messages and the event's tables (move the words to messages/):\n" +
                          "\n".join(f"src/{a}:{n}" for a, n in hangul_literals(src_dir)))
+
+
+    def test_every_file_of_src_has_its_line_in_the_architecture(self):
+        missing, stale = untabled(src_dir, ARCHITECTURE.read_text(encoding="utf-8"))
+        self.assertEqual(missing, [], f"files of src/ that {ARCHITECTURE.name}'s table of "
+                         f"files ('{FILES_HEADING}') does not name")
+        self.assertEqual(stale, [], f"names in {ARCHITECTURE.name}'s table of files that "
+                         "name no file")
+
+
+class files_table(unittest.TestCase):
+    """The table check, on small trees and tables made for them."""
+
+    TREE = {"main.cc": "", "command_line.h": "", "command_line.cc": "",
+            "core/a.h": "", "core/a.cc": "", "core/b.h": "", "web/api.js": ""}
+    CASES = [
+        ("every file, by name, a suffix alone and .*",
+         "| `main.cc` | x |\n| `command_line.h`, `.cc` | x |\n| `core/a.*`, `core/b.h` | x |\n"
+         "| `web/api.js` | x |\n", [], []),
+        ("a file left out, and a folder covers none of its files",
+         "| `main.cc`, `command_line.*` | x |\n| `core/a.*`, `web/` | x |\n",
+         ["core/b.h", "web/api.js"], []),
+        ("a name of no file, and a name at the tree's top",
+         "| `main.cc`, `command_line.*`, `core/*`, `web/api.js` | x |\n| `core/gone.h` | x |\n"
+         "| `docs/architecture.md` | x |\n", [], ["core/gone.h"]),
+        ("a suffix alone after a name in a folder",
+         "| `main.cc`, `command_line.*`, `core/a.h`, `.cc`, `core/b.h`, `web/*` | x |\n", [], []),
+    ]
+
+    def test_cases(self):
+        for title, table, missing, stale in self.CASES:
+            with self.subTest(title):
+                root = fake_trees.make(self, {"src/" + n: t for n, t in self.TREE.items()}
+                                       | {"docs/architecture.md": ""})
+                doc = f"# x\n\n{FILES_HEADING}\n| 파일 | 담긴 것 |\n|---|---|\n{table}\n| `a` | b |\n"
+                self.assertEqual(untabled(root / "src", doc), (missing, stale))
+
+    def test_a_document_without_the_table_fails(self):
+        for doc in ["# x\n| `main.cc` | x |\n", f"{FILES_HEADING}\n\nno table\n"]:
+            with self.subTest(doc=doc):
+                with self.assertRaises(layering_error):
+                    table_names(doc)
 
 
 class hangul_check(unittest.TestCase):
