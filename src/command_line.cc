@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/tables.h"
+#include "event/tables.h"
 
 namespace {
 

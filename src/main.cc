@@ -3,21 +3,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <exception>
 #include <functional>
 #include <new>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string_view>
 
 #include "command_line.h"
 #include "console/console.h"
-#include "core/calendar_date.h"
 #include "core/day_report.h"
 #include "core/plan_period.h"
+#include "core/ran_out.h"
 #include "core/read_roster.h"
 #include "core/roster.h"
+#include "event/calendar_date.h"
 #include "messages/messages.h"
 #include "messages/outcome.h"
 #include "views/advice_view.h"
@@ -80,24 +79,9 @@ std::optional<failure> too_narrow_for(const console& con, const command_line& co
     return terminal_too_narrow{columns, narrowest_table_width()};
 }
 
-// print_view, with memory that runs out told as what it ran out for.
-bool print_view_or_say_why_not(console& con, const command_line& command, int day,
-                               const roster& names, std::int32_t name_count,
-                               const period_plan& period, const name_sink& printed) {
-    try {
-        return print_view(con, command, day, names, name_count, period, printed);
-    } catch (const std::bad_alloc&) {
-        if (one_name_outweighs_the_rest(names)) throw name_too_long();
-        throw;
-    } catch (const std::length_error&) {
-        if (one_name_outweighs_the_rest(names)) throw name_too_long();
-        throw;
-    }
-}
-
 // `reading` is set once roster entry begins: memory that runs out before
-// is not the names' doing.
-int run(console& con, const command_line& command, bool& reading) {
+// is not the names' doing; `names` then holds what is read.
+int run(console& con, const command_line& command, roster& names, bool& reading) {
     const auto fail = [&con](const failure& f) {
         con.report(message(f, con.platform()));
         return exit_status(f);
@@ -125,7 +109,6 @@ int run(console& con, const command_line& command, bool& reading) {
     }
     if (const std::optional<failure> f = too_narrow_for(con, command)) return fail(*f);
 
-    roster names;
     reading = true;
     const std::int32_t name_count = read_roster(names, con.in(), con.prompts());
     con.end_prompts();
@@ -137,8 +120,7 @@ int run(console& con, const command_line& command, bool& reading) {
     const auto printed = [&](std::wstring_view name) {
         if (!con.can_show(name)) not_shown.insert(name);
     };
-    const bool written =
-        print_view_or_say_why_not(con, command, day, names, name_count, period, printed);
+    const bool written = print_view(con, command, day, names, name_count, period, printed);
 
     roster_origin origin;
     if (command.roster_file) {
@@ -207,22 +189,19 @@ int main(int argc, char** argv) {
         return exit_failure;
     }
     std::optional<console> con;
+    roster names;
     bool reading = false;
     try {
         const command_line command =
             parse_command_line(console::arguments(argc, argv), console::takes_slash_options());
         con.emplace(command);
-        const int status = run(*con, command, reading);
+        const int status = run(*con, command, names, reading);
         con->hold_window();
         return status;
-    } catch (const name_too_long&) {
-        return stop(con, resource_error::problem::name_too_long);
-    } catch (const std::bad_alloc&) {
-        return stop(con, reading ? resource_error::problem::out_of_memory
-                                 : resource_error::problem::out_of_memory_at_start);
-    } catch (const std::length_error&) {
-        return stop(con, resource_error::problem::too_many_names);
-    } catch (const std::exception&) {
-        return stop(con, resource_error::problem::unexpected);
+    } catch (...) {
+        const name_weights weights = weights_of(names);
+        const resource_error::problem what = resource_problem(reading ? &weights : nullptr);
+        names = roster{};  // its memory back before the message is told
+        return stop(con, what);
     }
 }

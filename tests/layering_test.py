@@ -3,11 +3,14 @@ the program's command line, not even through a header of a header: the web
 page compiles them with none of those. Follows every #include "..." from the
 files under src/core/ and src/views/ and names the chain of each one that
 gets there. And every file of src/ includes only its own layer and those
-below it (LAYERS), but for the few reaches up named in REACHES_UP, with why.
+below it (LAYERS): no include reaches up.
+And no literal of src/ holds Hangul but in the messages and the event's
+tables (HANGUL_ALLOWED): every word the user sees is written once.
 
 Usage: layering_test.py [--src DIR]   (default: this tree's src/)
 """
 import argparse
+import fnmatch
 import os
 import re
 import sys
@@ -29,6 +32,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 LAYERS = [
     ("platform",),
     ("text",),
+    ("event",),
     ("messages",),
     ("core",),
     ("views",),
@@ -37,13 +41,37 @@ LAYERS = [
     ("console",),
     ("main.cc", "web"),
 ]
-# Where a file includes one of a higher layer, and why that makes no cycle.
-REACHES_UP = {
-    ("messages/messages.cc", "core/tables.h"):
-        "the messages name the period's days and the job groups: constants, no code",
-    ("messages/outcome.h", "core/calendar_date.h"):
-        "--today's failure carries the date it read: a plain struct over the tables",
+
+
+# Every word the user sees comes from the messages; Hangul in a literal
+# anywhere else is a word written twice. The event's tables name its job
+# groups, missions and month: they are the game's facts, below the messages.
+# (A character written as its escape, such as the syllable table_view
+# measures a cell with, is no word.)
+HANGUL_ALLOWED = {
+    "messages/": "every text the user sees",
+    "event/tables.h": "the event's job groups, missions and month, as the game names them",
 }
+LITERAL_FILES = (".h", ".cc", ".inc", ".js")
+HANGUL = re.compile("[\u1100-\u11ff\u3130-\u318f\ua960-\ua97f\uac00-\ud7ff\uffa0-\uffdc]")
+# A comment, or a literal: a raw string, a string, a character, a JavaScript
+# template. Comments come first, so a quote inside one starts nothing.
+TOKEN = re.compile(r"""
+    (?P<comment> //[^\n]* | /\*.*?\*/ )
+  | (?P<literal>
+        (?:u8|[uUL])?R"(?P<delimiter>[^()\\\s]{0,16})\(.*?\)(?P=delimiter)"
+      | (?:u8|[uUL])?"(?:\\.|[^"\\\n])*"
+      | (?:u8|[uUL])?'(?:\\.|[^'\\\n])*'
+      | `(?:\\.|[^`\\])*`
+    )""", re.S | re.X)
+
+
+# docs/architecture.md's table of files ("### 파일"): each file of src/ has
+# its line there. A name in its first column is a path from src/ (or from
+# the top of the tree), may end in .* for every suffix, and may be a
+# suffix alone after a name (`command_line.h`, `.cc`).
+ARCHITECTURE = SOURCE.parent / "docs" / "architecture.md"
+FILES_HEADING = "### 파일"
 
 
 class layering_error(Exception):
@@ -120,10 +148,8 @@ def layer_of(name):
 
 
 def upward(src):
-    """[(file, what it includes)] for each include of a higher layer that
-    REACHES_UP does not allow, or of a file in no layer; and each file a
-    REACHES_UP target reaches that is not of the includer's layer or below.
-    Raises layering_error when src/ holds no file."""
+    """[(file, what it includes)] for each include of a higher layer, or of
+    a file in no layer. Raises layering_error when src/ holds no file."""
     src = os.path.abspath(src)
     files = sorted(inside(src, str(p)) for p in Path(src).rglob("*")
                    if p.is_file() and p.suffix in (".h", ".cc"))
@@ -137,23 +163,67 @@ def upward(src):
             continue
         for target in included(src, name):
             theirs = layer_of(target)
-            if theirs is None or (theirs > own and (name, target) not in REACHES_UP):
+            if theirs is None or theirs > own:
                 found.append((name, target))
-    # What an allowed reach up brings with it must stay at the includer's layer or below.
-    for (name, target) in REACHES_UP:
-        if not (Path(src) / name).is_file() or not (Path(src) / target).is_file():
-            continue
-        allowed = {t for (n, t) in REACHES_UP if n.split("/", 1)[0] == name.split("/", 1)[0]}
-        seen, queue = {target}, deque([target])
-        while queue:
-            for reached in included(src, queue.popleft()):
-                if reached in seen:
-                    continue
-                seen.add(reached)
-                queue.append(reached)
-                if reached not in allowed and (layer_of(reached) or 0) > layer_of(name):
-                    found.append((target, reached))
     return found
+
+
+def hangul_literals(src):
+    """[(file, line)] for each literal with Hangul in it in a source file of
+    src/ outside HANGUL_ALLOWED. Raises layering_error when src/ holds none."""
+    src = os.path.abspath(src)
+    files = sorted(inside(src, str(p)) for p in Path(src).rglob("*")
+                   if p.is_file() and p.suffix in LITERAL_FILES)
+    if not files:
+        raise layering_error(f"no source file under {src}: nothing was checked")
+    found = []
+    for name in files:
+        if any(name == allowed or (allowed.endswith("/") and name.startswith(allowed))
+               for allowed in HANGUL_ALLOWED):
+            continue
+        text = (Path(src) / name).read_text(encoding="utf-8")
+        for token in TOKEN.finditer(text):
+            if token.group("literal") and HANGUL.search(token.group("literal")):
+                found.append((name, text.count("\n", 0, token.start()) + 1))
+    return found
+
+
+def table_names(doc):
+    """The names in the first column of the files table of `doc` (a text),
+    suffixes alone made whole. Raises layering_error when it has no table."""
+    lines = doc.splitlines()
+    if FILES_HEADING not in lines:
+        raise layering_error(f"no '{FILES_HEADING}' heading: no table of files")
+    names = []
+    for line in lines[lines.index(FILES_HEADING) + 1:]:
+        if not line.startswith("|"):
+            if names:
+                break
+            continue
+        cell = line.split("|")[1]
+        whole = None
+        for name in re.findall(r"`([^`]+)`", cell):
+            if name.startswith(".") and whole is not None:
+                folder, _, base = whole.rpartition("/")
+                name = (folder + "/" if folder else "") + base.split(".", 1)[0] + name
+            names.append(name)
+            whole = name
+    if not names:
+        raise layering_error(f"no file named under '{FILES_HEADING}'")
+    return names
+
+
+def untabled(src, doc):
+    """(the files of src/ no name of the table covers, the names that
+    cover nothing in src/ nor at the tree's top): both sorted."""
+    src = os.path.abspath(src)
+    files = sorted(inside(src, str(p)) for p in Path(src).rglob("*") if p.is_file())
+    names = table_names(doc)
+    missing = [f for f in files if not any(fnmatch.fnmatchcase(f, n) for n in names)]
+    top = Path(src).parent
+    stale = sorted(n for n in names if not any(fnmatch.fnmatchcase(f, n) for f in files)
+                   and not any(any(base.glob(n)) for base in (Path(src), top)))
+    return missing, stale
 
 
 def describe(chains):
@@ -177,22 +247,108 @@ class this_tree(unittest.TestCase):
                          "\n".join(f"src/{a} -> src/{b}" for a, b in upward(src_dir)))
 
 
+    def test_no_word_the_user_sees_outside_the_messages(self):
+        self.assertEqual(hangul_literals(src_dir), [], "Hangul in a literal outside the "
+                         "messages and the event's tables (move the words to messages/):\n" +
+                         "\n".join(f"src/{a}:{n}" for a, n in hangul_literals(src_dir)))
+
+
+    def test_every_file_of_src_has_its_line_in_the_architecture(self):
+        missing, stale = untabled(src_dir, ARCHITECTURE.read_text(encoding="utf-8"))
+        self.assertEqual(missing, [], f"files of src/ that {ARCHITECTURE.name}'s table of "
+                         f"files ('{FILES_HEADING}') does not name")
+        self.assertEqual(stale, [], f"names in {ARCHITECTURE.name}'s table of files that "
+                         "name no file")
+
+
+class files_table(unittest.TestCase):
+    """The table check, on small trees and tables made for them."""
+
+    TREE = {"main.cc": "", "command_line.h": "", "command_line.cc": "",
+            "core/a.h": "", "core/a.cc": "", "core/b.h": "", "web/api.js": ""}
+    CASES = [
+        ("every file, by name, a suffix alone and .*",
+         "| `main.cc` | x |\n| `command_line.h`, `.cc` | x |\n| `core/a.*`, `core/b.h` | x |\n"
+         "| `web/api.js` | x |\n", [], []),
+        ("a file left out, and a folder covers none of its files",
+         "| `main.cc`, `command_line.*` | x |\n| `core/a.*`, `web/` | x |\n",
+         ["core/b.h", "web/api.js"], []),
+        ("a name of no file, and a name at the tree's top",
+         "| `main.cc`, `command_line.*`, `core/*`, `web/api.js` | x |\n| `core/gone.h` | x |\n"
+         "| `docs/architecture.md` | x |\n", [], ["core/gone.h"]),
+        ("a suffix alone after a name in a folder",
+         "| `main.cc`, `command_line.*`, `core/a.h`, `.cc`, `core/b.h`, `web/*` | x |\n", [], []),
+    ]
+
+    def test_cases(self):
+        for title, table, missing, stale in self.CASES:
+            with self.subTest(title):
+                root = fake_trees.make(self, {"src/" + n: t for n, t in self.TREE.items()}
+                                       | {"docs/architecture.md": ""})
+                doc = f"# x\n\n{FILES_HEADING}\n| 파일 | 담긴 것 |\n|---|---|\n{table}\n| `a` | b |\n"
+                self.assertEqual(untabled(root / "src", doc), (missing, stale))
+
+    def test_a_document_without_the_table_fails(self):
+        for doc in ["# x\n| `main.cc` | x |\n", f"{FILES_HEADING}\n\nno table\n"]:
+            with self.subTest(doc=doc):
+                with self.assertRaises(layering_error):
+                    table_names(doc)
+
+
+class hangul_check(unittest.TestCase):
+    """The literal check, on small trees made for it."""
+
+    CASES = [
+        ("words in the messages and the tables, Hangul in comments and escapes", {
+            "messages/messages.cc": 'const auto a = L"\uc810\uc218";\n',
+            "event/tables.h": 'inline constexpr auto g = L"\uad81\uc218";\n',
+            "core/day_report.cc": '// writes "\uc810\uc218 : " \n/* \'\uc77c\' */\n'
+                                  'auto s = L"\\uAC00";  // \uac00\n',
+            "web/module_api.js": "// '\ud55c'\nconst a = 'ok';\n",
+        }, []),
+        ("a string, a character, a raw string, a template, each on its line", {
+            "core/day_report.cc": 'int a;\nauto s = L"\uc810\uc218 : ";\nauto c = L\'\uc77c\';\n'
+                                  'auto r = LR"x(\n\ucd1d\uc810)x";\n',
+            "web/module_api.js": "const a = `\n\ud55c`;\n",
+        }, [("core/day_report.cc", 2), ("core/day_report.cc", 3), ("core/day_report.cc", 4),
+            ("web/module_api.js", 1)]),
+        ("a quote or a comment's mark inside a literal starts nothing", {
+            "views/v.cc": 'auto a = L"\\" // ";  auto b = L"\ud55c";\n'
+                          'auto c = "/*"; auto d = L"\ud55c"; // */\n',
+        }, [("views/v.cc", 1), ("views/v.cc", 2)]),
+        ("a file beside the messages' folder or the tables is not theirs", {
+            "messages_extra.h": 'auto a = L"\ud55c";\n',
+            "event/tables.cc": 'auto a = L"\ud55c";\n',
+        }, [("event/tables.cc", 1), ("messages_extra.h", 1)]),
+    ]
+
+    def test_cases(self):
+        for title, files, expected in self.CASES:
+            with self.subTest(title):
+                self.assertEqual(sorted(hangul_literals(fake_trees.make(self, files))),
+                                 sorted(expected))
+
+    def test_an_empty_tree_fails(self):
+        with self.assertRaises(layering_error):
+            hangul_literals(fake_trees.make(self, {}))
+
+
 class layer_order(unittest.TestCase):
     """The order check, on small trees made for it."""
 
     CASES = [
-        ("each layer down, and an allowed reach up", {
+        ("each layer down", {
             "main.cc": '#include "console/console.h"\n#include "views/v.h"\n',
             "console/console.h": '#include "terminal/t.h"\n#include "command_line.h"\n',
             "terminal/t.h": '#include "text/x.h"\n#include "platform/p.h"\n',
             "command_line.h": '#include "messages/outcome.h"\n',
             "views/v.h": '#include "core/r.h"\n',
-            "core/r.h": '#include "messages/messages.h"\n',
-            "messages/messages.cc": '#include "core/tables.h"\n',
+            "core/r.h": '#include "messages/messages.h"\n#include "event/tables.h"\n',
+            "messages/messages.cc": '#include "event/tables.h"\n',
             "messages/messages.h": '#include "text/x.h"\n',
-            "messages/outcome.h": '#include "core/calendar_date.h"\n',
-            "core/calendar_date.h": '#include "core/tables.h"\n',
-            "core/tables.h": "",
+            "messages/outcome.h": '#include "event/calendar_date.h"\n',
+            "event/calendar_date.h": '#include "event/tables.h"\n',
+            "event/tables.h": "",
             "text/x.h": "",
             "platform/p.h": "",
         }, []),
@@ -202,15 +358,18 @@ class layer_order(unittest.TestCase):
             "console/console.h": "",
             "views/v.h": "",
         }, [("core/c.cc", "views/v.h"), ("views/v.cc", "console/console.h")]),
-        ("the messages up to a core header that is not allowed", {
+        ("the messages up to the core, a table kept there too", {
             "messages/messages.cc": '#include "core/plan_day.h"\n',
+            "messages/outcome.h": '#include "core/calendar_date.h"\n',
             "core/plan_day.h": "",
-        }, [("messages/messages.cc", "core/plan_day.h")]),
-        ("an allowed reach up that brings more of the core with it", {
-            "messages/messages.cc": '#include "core/tables.h"\n',
-            "core/tables.h": '#include "core/roster.h"\n',
-            "core/roster.h": "",
-        }, [("core/tables.h", "core/roster.h")]),
+            "core/calendar_date.h": "",
+        }, [("messages/messages.cc", "core/plan_day.h"),
+            ("messages/outcome.h", "core/calendar_date.h")]),
+        ("the event's tables up to the messages", {
+            "event/tables.h": '#include "messages/messages.h"\n#include "text/x.h"\n',
+            "messages/messages.h": "",
+            "text/x.h": "",
+        }, [("event/tables.h", "messages/messages.h")]),
         ("a folder in no layer", {
             "gui/window.cc": '#include "text/x.h"\n',
             "text/x.h": "",

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/tables.h"
+#include "event/tables.h"
 #include "text/text_look.h"
 #include "text/unicode.h"
 

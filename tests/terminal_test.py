@@ -165,7 +165,10 @@ def assert_still_waiting(case, term, seconds=1.0, behind_a_link=False):
                      "mission_planner", "the wait ended")
 
 
-class terminal_runs(unittest.TestCase):
+class terminal_case(unittest.TestCase):
+    """What the tests of a run in tmux share: starting it, typing a line,
+    pasting, the final wait, the report as the screen shows it."""
+
     def start(self, width=80, shell=False, int_trap=":", stty=None, redirect="", **more):
         term = terminal(width, shell, int_trap, stty, redirect, **more)
         self.addCleanup(term.close)
@@ -185,6 +188,12 @@ class terminal_runs(unittest.TestCase):
         self.assertEqual(term.wait_for_exit(), 0)
         self.assertEqual(term.before.read_text(), term.after.read_text(),
                          "terminal settings changed")
+
+    def paste(self, term, text):
+        path = Path(term.dir.name) / "paste.txt"
+        path.write_text(text)
+        term.tmux("load-buffer", str(path))
+        term.tmux("paste-buffer", "-p", "-t", "0")  # bracketed where the program asks
 
     def assert_report_matches(self, lines, typed):
         """The fourteen blocks on screen are the model's, laid out as a terminal does."""
@@ -206,6 +215,35 @@ class terminal_runs(unittest.TestCase):
                 colon = got.index(":")
                 self.assertEqual(display_width(got[:colon]), 16, got)
 
+
+class editing_case(terminal_case):
+    """What the tests of the line editor share (a Windows console has its own)."""
+
+    def setUp(self):
+        if WINDOWS:
+            self.skipTest("the Windows console edits lines itself")
+
+    def send(self, term, keys):
+        for k in keys:
+            if isinstance(k, tuple):
+                term.type(*k)
+            else:
+                term.type_text(k)
+
+    def send_in_parts(self, term, parts, gap=0.3):
+        """Bytes as a slow link brings them, `gap` seconds between parts."""
+        for i, part in enumerate(parts):
+            if i:
+                time.sleep(gap)
+            term.tmux("send-keys", "-t", "0", "-H", *[f"{b:02x}" for b in part.encode()])
+
+    def planner_pid(self, term):
+        shell = term.tmux("display", "-p", "-t", "0", "#{pane_pid}").strip()
+        return int(subprocess.run(["pgrep", "-P", shell], capture_output=True, text=True,
+                                  check=True).stdout.split()[0])
+
+
+class terminal_runs(terminal_case):
     def test_typed_hangul_prompts_alignment_and_final_key(self):
         for width in (80, 200):
             with self.subTest(width=width):
@@ -335,7 +373,7 @@ class terminal_runs(unittest.TestCase):
         # Also at the Windows console, whose next reader would be the shell.
         term = self.start()
         term.wait_for_last_line("궁수:")
-        line_editing.paste(self, term, "가 0 0 0 0 0 0\n나머지 줄\n더\n")
+        self.paste(term, "가 0 0 0 0 0 0\n나머지 줄\n더\n")
         lines = term.wait_for_last_line(PAUSE)
         self.assertTrue(any("쓰지 않았습니다" in line for line in lines), lines)
         self.assert_waits_then_ends_on_a_key(term)
@@ -387,23 +425,7 @@ EDITING = [
 ]
 
 
-class line_editing(unittest.TestCase):
-    start = terminal_runs.start
-    enter = terminal_runs.enter
-    assert_report_matches = terminal_runs.assert_report_matches
-    assert_waits_then_ends_on_a_key = terminal_runs.assert_waits_then_ends_on_a_key
-
-    def setUp(self):
-        if WINDOWS:
-            self.skipTest("the Windows console edits lines itself")
-
-    def send(self, term, keys):
-        for k in keys:
-            if isinstance(k, tuple):
-                term.type(*k)
-            else:
-                term.type_text(k)
-
+class line_editing(editing_case):
     def test_editing_keys(self):
         for width in (80, 200):
             for what, keys, shown, stty in EDITING:
@@ -435,12 +457,6 @@ class line_editing(unittest.TestCase):
         term.type("Enter")
         lines = self.enter(term, "0 0 0 0 0 0", PAUSE)
         self.assert_report_matches(lines, "처음" + text.rstrip() + "\n0 0 0 0 0 0\n")
-
-    def paste(self, term, text):
-        path = Path(term.dir.name) / "paste.txt"
-        path.write_text(text)
-        term.tmux("load-buffer", str(path))
-        term.tmux("paste-buffer", "-p", "-t", "0")  # bracketed where the program asks
 
     def test_a_64_kib_line_and_2000_lines_arrive_whole(self):
         long_line = " ".join(f"이름{i}" for i in range(6200)) + " 0\n"
@@ -501,11 +517,6 @@ class line_editing(unittest.TestCase):
         self.assertEqual(term.before.read_text(), term.after.read_text(), "settings changed")
         self.assertTrue(any(line.endswith(":가다나") for line in term.screen()))
 
-    def planner_pid(self, term):
-        shell = term.tmux("display", "-p", "-t", "0", "#{pane_pid}").strip()
-        return int(subprocess.run(["pgrep", "-P", shell], capture_output=True, text=True,
-                                  check=True).stdout.split()[0])
-
     def test_ctrl_c_and_sighup_while_editing_restore_the_terminal(self):
         for how, status in (("Ctrl-C", 128 + 2), ("SIGHUP", 128 + 1), ("SIGTERM", 128 + 15)):
             with self.subTest(how):
@@ -549,16 +560,8 @@ TYPED_CASES = [
 ]
 
 
-class clusters_pastes_and_ways_out(unittest.TestCase):
+class clusters_pastes_and_ways_out(editing_case):
     """The editor's second round: what typing, pasting and signals must not break."""
-    start = terminal_runs.start
-    enter = terminal_runs.enter
-    assert_report_matches = terminal_runs.assert_report_matches
-    assert_waits_then_ends_on_a_key = terminal_runs.assert_waits_then_ends_on_a_key
-    paste = line_editing.paste
-    send = line_editing.send
-    planner_pid = line_editing.planner_pid
-    setUp = line_editing.setUp
 
     def test_typed_cases(self):
         for width in (20, 80, 160):
@@ -801,16 +804,9 @@ PIPES = [
 ]
 
 
-class signals_pastes_and_pipes(unittest.TestCase):
+class signals_pastes_and_pipes(editing_case):
     """Keys that stand for signals, pastes told by their marks, and stdout
     elsewhere than the terminal, decided from what it is."""
-    start = terminal_runs.start
-    enter = terminal_runs.enter
-    assert_report_matches = terminal_runs.assert_report_matches
-    assert_waits_then_ends_on_a_key = terminal_runs.assert_waits_then_ends_on_a_key
-    paste = line_editing.paste
-    planner_pid = line_editing.planner_pid
-    setUp = line_editing.setUp
 
     def start_in_shell(self):
         term = self.start(shell=True)
@@ -819,13 +815,6 @@ class signals_pastes_and_pipes(unittest.TestCase):
         term.type("Enter")
         term.wait_for_last_line("궁수:")
         return term
-
-    def send_in_parts(self, term, parts, gap=0.3):
-        """Bytes as a slow link brings them, `gap` seconds between parts."""
-        for i, part in enumerate(parts):
-            if i:
-                time.sleep(gap)
-            term.tmux("send-keys", "-t", "0", "-H", *[f"{b:02x}" for b in part.encode()])
 
     def test_a_signal_key_in_a_paste_is_text_and_nothing_reaches_the_shell(self):
         for what, byte in PASTED_SIGNAL_KEYS:
@@ -936,15 +925,9 @@ class signals_pastes_and_pipes(unittest.TestCase):
 UNENDED_PASTE = "붙여넣기의 끝 표시가"  # the note when a paste's end mark never comes
 
 
-class round_three(unittest.TestCase):
+class marks_strings_jobs_and_descriptors(editing_case):
     """Pastes that carry their own end mark or lose theirs, what the
     terminal sends of itself, job control and closed or gone outputs."""
-    start = terminal_runs.start
-    enter = terminal_runs.enter
-    assert_report_matches = terminal_runs.assert_report_matches
-    assert_waits_then_ends_on_a_key = terminal_runs.assert_waits_then_ends_on_a_key
-    send_in_parts = signals_pastes_and_pipes.send_in_parts
-    setUp = line_editing.setUp
 
     def start_in_shell(self, shell=True, slow_link=False):
         term = self.start(shell=shell, slow_link=slow_link)

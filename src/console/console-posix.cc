@@ -25,6 +25,7 @@
 
 #include "console/console.h"
 #include "platform/fd_io-posix.h"
+#include "platform/fixed_line.h"
 #include "terminal/modes-posix.h"
 #include "terminal/terminal.h"
 #include "text/decoding_input_buf.h"
@@ -268,17 +269,10 @@ decoding_rules console::rules_for_bytes() { return posix_rules; }
 console::~console() { release_streams(); }
 
 void console::report_without_console(std::wstring_view message) noexcept {
-    char bytes[1024];
-    std::size_t used = 0;
-    for (const wchar_t c : message) {
-        if (used + 4 > sizeof bytes) {
-            write_fd(STDERR_FILENO, bytes, used);
-            used = 0;
-        }
-        used += static_cast<std::size_t>(encode_utf8(static_cast<char32_t>(c), bytes + used));
-    }
-    bytes[used++] = '\n';
-    write_fd(STDERR_FILENO, bytes, used);
+    fixed_line line([](const char* d, std::size_t n) { write_fd(STDERR_FILENO, d, n); }, "\n");
+    for (const wchar_t c : message)
+        line.added(static_cast<std::size_t>(encode_utf8(static_cast<char32_t>(c), line.room())));
+    line.end();
 }
 
 // A terminal window outlives the program in it.

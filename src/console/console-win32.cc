@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "console/console.h"
+#include "platform/fixed_line.h"
 #include "terminal/terminal.h"
 #include "text/cp949_codecvt.h"
 #include "text/decoding_input_buf.h"
@@ -224,31 +225,25 @@ void console::report_without_console(std::wstring_view message) noexcept {
     // Code page 949, as the message would have been written; its table may
     // be what memory could not hold, and then UTF-8 is still readable.
     const cp949_codecvt cp949;
-    char bytes[1024];
-    std::size_t used = 0;
+    fixed_line line([h](const char* d, std::size_t n) { write_all(h, d, n); }, "\r\n");
     for (std::size_t i = 0; i < message.size(); i += wide_length_at(message, i)) {
-        if (used + 4 > sizeof bytes) {
-            write_all(h, bytes, used);
-            used = 0;
-        }
+        char* const room = line.room();
         const char32_t c = wide_length_at(message, i) == 2
                                ? join_surrogates(unit_value(message[i]), unit_value(message[i + 1]))
                                : unit_value(message[i]);
         int length = -1;
         try {
-            length = cp949.encode(c, bytes + used);
+            length = cp949.encode(c, room);
         } catch (...) {
-            length = encode_utf8(c, bytes + used);
+            length = encode_utf8(c, room);
         }
         if (length <= 0) {
-            bytes[used] = '?';
+            *room = '?';
             length = 1;
         }
-        used += static_cast<std::size_t>(length);
+        line.added(static_cast<std::size_t>(length));
     }
-    bytes[used++] = '\r';
-    bytes[used++] = '\n';
-    write_all(h, bytes, used);
+    line.end();
 }
 
 void console::hold_window() {

@@ -20,7 +20,7 @@
 #include "command_line.h"
 #include "console/output_hold.h"
 #include "console/prompt_route.h"
-#include "core/calendar_date.h"
+#include "event/calendar_date.h"
 #include "messages/messages.h"
 #include "messages/outcome.h"
 #include "text/input_status.h"

@@ -1,9 +1,10 @@
 #include "core/day_report.h"
 
-#include "core/tables.h"
+#include "event/tables.h"
+#include "messages/messages.h"
 
 void print_day_heading(std::wostream& out, int day) {
-    out << month_label << day << L"일 (" << day - (first_day - 1) << L"일차)";
+    write_day_heading(out, day, day - (first_day - 1));
 }
 
 void print_day(std::wostream& out, int day, const day_plan& plan, std::int32_t total_score,
@@ -14,7 +15,8 @@ void print_day(std::wostream& out, int day, const day_plan& plan, std::int32_t t
         out << missions[i] << L"\t:" << plan.slots[i] << std::endl;
         if (printed) printed(plan.slots[i]);
     }
-    out << L"점수 : " << plan.score << L"\t총점 : " << total_score << std::endl;
+    write_day_scores(out, plan.score, total_score);
+    out << std::endl;
 }
 
 std::int32_t print_period(std::wostream& out, const period_plan& period, const name_sink& printed) {

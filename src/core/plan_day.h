@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/roster.h"
-#include "core/tables.h"
+#include "event/tables.h"
 
 inline constexpr std::int32_t base_score = 450;
 inline constexpr std::int32_t match_points = 30;

@@ -7,7 +7,7 @@
 
 #include "core/plan_day.h"
 #include "core/roster.h"
-#include "core/tables.h"
+#include "event/tables.h"
 
 // days[i] is the plan of day first_day + i, totals[i] the running total of
 // the scores through that day. Its slots view names in the roster it was

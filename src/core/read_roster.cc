@@ -52,14 +52,8 @@ private:
     std::wstring block_;  // the group's prompt, prompts_per_block times
 };
 
-// The mark a file starts with in UTF-8 or UTF-16: found at the start of a
-// later token, it was left by joining two files (cat a b, type a b > c).
-constexpr wchar_t joined_files_mark = L'\uFEFF';
-
-// The next token with the marks at its start dropped, so none becomes part
-// of a name or stops a 0 from being a 0; a token of marks alone is none.
-// Marks further inside a name are kept as they were typed. A token that
-// spans reads is built as `list`'s open name.
+// The next token as roster entry takes it (without_joined_files_marks).
+// A token that spans reads is built as `list`'s open name.
 bool next_token(token_reader& tokens, name_list& list, std::wstring_view& token) {
     tokens.gather_into(&list);
     for (;;) {
@@ -68,30 +62,19 @@ bool next_token(token_reader& tokens, name_list& list, std::wstring_view& token)
             return false;
         }
         const bool open = !list.open_name().empty();
-        const std::size_t start = token.find_first_not_of(joined_files_mark);
-        if (start == std::wstring_view::npos) {
+        const std::wstring_view taken = without_joined_files_marks(token);
+        if (taken.empty()) {
             list.drop_open_name();
             continue;
         }
-        token.remove_prefix(start);
+        const std::size_t start = token.size() - taken.size();
+        token = taken;
         if (open && start > 0) {
             list.remove_open_name_prefix(start);
             token = list.open_name();
         }
         return true;
     }
-}
-
-// Whether memory ran out because of one name: the one being read is longer
-// than all the names before it together.
-bool one_name_too_long(const roster& names) {
-    std::size_t stored = 0;
-    std::size_t open = 0;
-    for (const name_list& list : names) {
-        open = std::max(open, list.open_name().size());
-        for (const std::wstring_view name : list) stored += name.size();
-    }
-    return open > stored;
 }
 
 // `names` read again from `text`, all the input passed on so far, token
@@ -113,7 +96,7 @@ bool read_again(roster& names, std::size_t groups_closed, std::wstring_view text
         const wchar_t* const stop = ctype.scan_is(std::ctype_base::space, pos, end);
         std::wstring_view token(pos, static_cast<std::size_t>(stop - pos));
         pos = stop;
-        token.remove_prefix(std::min(token.find_first_not_of(joined_files_mark), token.size()));
+        token = without_joined_files_marks(token);
         if (token.empty()) continue;
         const bool group_full = again[g].size() == names[g].size();
         if (token == group_closer) {
@@ -140,7 +123,9 @@ void settle_encoding(roster& names, std::size_t groups_closed, std::wistream& in
         source->keep_first_reading();
 }
 
-std::int32_t read_names(roster& names, std::wistream& in, std::wostream& out) {
+}  // namespace
+
+std::int32_t read_roster(roster& names, std::wistream& in, std::wostream& out) {
     out << roster_prompt << std::endl;
 
     pending_prompts prompts(out);
@@ -179,25 +164,6 @@ std::int32_t read_names(roster& names, std::wistream& in, std::wostream& out) {
     return count;
 }
 
-// From a handler of memory or room running out: told as one name too long
-// when that name is why, else as it was.
-[[noreturn]] void rethrow_as_what_ran_out(const roster& names) {
-    if (one_name_too_long(names)) throw name_too_long();
-    throw;
-}
-
-}  // namespace
-
-std::int32_t read_roster(roster& names, std::wistream& in, std::wostream& out) {
-    try {
-        return read_names(names, in, out);
-    } catch (const std::bad_alloc&) {
-        rethrow_as_what_ran_out(names);
-    } catch (const std::length_error&) {
-        rethrow_as_what_ran_out(names);
-    }
-}
-
 bool unused_input_ahead(std::wistream& in, bool may_read) {
     if (!in) return false;  // roster entry read to the end, or stopped at a fault
     std::wstreambuf* buf = in.rdbuf();
@@ -216,16 +182,4 @@ bool unused_input_ahead(std::wistream& in, bool may_read) {
     } catch (const input_fault&) {
         return true;  // bytes that are not text are left over too
     }
-}
-
-bool one_name_outweighs_the_rest(const roster& names) {
-    std::size_t longest = 0;
-    std::size_t all = 0;
-    for (const name_list& group : names) {
-        for (const std::wstring_view name : group) {
-            longest = std::max(longest, name.size());
-            all += name.size();
-        }
-    }
-    return longest > all - longest;
 }

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "core/name_list.h"
-#include "core/tables.h"
+#include "event/tables.h"
 
 // List g belongs to job_groups[g]; names keep their entry order and may
 // repeat. It travels with the name count that read_roster returns.

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <type_traits>
 
-#include "core/tables.h"
+#include "event/tables.h"
 #include "text/text_look.h"
 #include "text/unicode.h"
 
@@ -18,7 +18,8 @@ const std::wstring_view pause_message = L"계속하려면 아무 키나 누르�
 const std::wstring_view day_suffix = L"일";
 const std::wstring_view day_separator = L"·";
 const std::wstring_view score_row_label = L"점수";
-const std::wstring_view period_total_label = L"총점 : ";
+const std::wstring_view total_label = L"총점";
+const std::wstring_view label_separator = L" : ";
 const std::wstring_view shortened_names_heading = L"줄여 쓴 이름:";
 const std::wstring_view no_missions_text = L"미션 없음";
 const std::wstring_view unused_entries_label = L"미션을 맡지 않는 캐릭터: ";
@@ -66,17 +67,30 @@ const std::wstring_view usage_text =
     L"끝 상태: 0 정상, 1 입력이나 출력의 오류(--today는 오늘이 기간 밖일 때도),\n"
     L"         2 잘못된 명령줄\n";
 
+namespace {
+constexpr std::wstring_view day_number_suffix = L"일차";  // after a day's number in the period
+}  // namespace
+
+void write_day_heading(std::wostream& out, int day, int day_number) {
+    out << month_label << day << day_suffix << L" (" << day_number << day_number_suffix << L')';
+}
+
+void write_day_scores(std::wostream& out, std::int32_t score, std::int32_t total) {
+    out << score_row_label << label_separator << score << L'\t' << total_label << label_separator
+        << total;
+}
+
 std::wstring version_text(std::string_view version) {
     return L"mission_planner " + wide_from_utf8(version);
 }
 
 namespace {
 
-// The usage's first two lines, and where the rest is: as narrow as the help.
-constexpr std::wstring_view usage_hint =
-    L"사용법: mission_planner [-h | --help | --version] [보기] [파일]\n"
-    L"보기: --day D | --today | --table | --by-character | --csv | --advice\n"
-    L"자세한 설명: mission_planner --help";
+// The usage's first two lines, as the help has them, and where the rest is.
+std::wstring usage_hint() {
+    const std::size_t two_lines = usage_text.find(L'\n', usage_text.find(L'\n') + 1) + 1;
+    return std::wstring(usage_text.substr(0, two_lines)) + L"자세한 설명: mission_planner --help";
+}
 
 std::wstring_view read_as(text_encoding encoding) {
     switch (encoding) {
@@ -168,26 +182,25 @@ struct wording {
         const std::wstring arg = wide_from_utf8(e.argument);
         if (e.problem == usage_problem::second_file)
             return L"오류: 파일은 하나만 줄 수 있는데 '" + arg + L"'이(가) 더 있습니다.\n" +
-                   std::wstring(usage_hint);
+                   usage_hint();
         switch (e.problem) {
             case usage_problem::second_view:
                 return L"오류: 보기는 하나만 고를 수 있는데 '" + arg +
-                       L"'이(가) 더 있습니다. 보기 옵션을 하나만 주십시오.\n" +
-                       std::wstring(usage_hint);
+                       L"'이(가) 더 있습니다. 보기 옵션을 하나만 주십시오.\n" + usage_hint();
             case usage_problem::bad_day:
                 return L"오류: --day의 '" + arg + L"'은(는) 기간의 날이 아닙니다. 11월 " +
                        std::to_wstring(first_day) + L"일부터 " + std::to_wstring(last_day) +
                        L"일까지의 날을 " + std::to_wstring(first_day) + L"부터 " +
                        std::to_wstring(last_day) + L"까지의 수로 주십시오(예: --day 13).\n" +
-                       std::wstring(usage_hint);
+                       usage_hint();
             case usage_problem::missing_day:
                 return L"오류: --day 뒤에 날짜가 없습니다. " + std::to_wstring(first_day) +
                        L"부터 " + std::to_wstring(last_day) +
-                       L"까지의 수를 주십시오(예: --day 13).\n" + std::wstring(usage_hint);
+                       L"까지의 수를 주십시오(예: --day 13).\n" + usage_hint();
             default:
                 break;
         }
-        return L"오류: 알 수 없는 옵션 '" + arg + L"'입니다.\n" + std::wstring(usage_hint);
+        return L"오류: 알 수 없는 옵션 '" + arg + L"'입니다.\n" + usage_hint();
     }
 
     std::wstring operator()(const setup_error&) const {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -28,10 +30,11 @@ extern const std::wstring_view usage_text;
 std::wstring version_text(std::string_view version);
 
 // The words the views print around the plan.
-extern const std::wstring_view day_suffix;     // after a day of the month: 7일, 7·12·17일
-extern const std::wstring_view day_separator;  // between days: 7·12·17일
-extern const std::wstring_view score_row_label;
-extern const std::wstring_view period_total_label;
+extern const std::wstring_view day_suffix;       // after a day of the month: 7일, 7·12·17일
+extern const std::wstring_view day_separator;    // between days: 7·12·17일
+extern const std::wstring_view score_row_label;  // a day's score: in --table, the report, the page
+extern const std::wstring_view total_label;      // the period's total, so far or in all
+extern const std::wstring_view label_separator;  // after a label, before its number
 extern const std::wstring_view shortened_names_heading;
 extern const std::wstring_view no_missions_text;
 extern const std::wstring_view unused_entries_label;  // before a count or a list of entries
@@ -45,6 +48,13 @@ extern const std::wstring_view csv_date_header;
 extern const std::wstring_view csv_day_number_header;
 extern const std::wstring_view csv_score_header;
 extern const std::wstring_view csv_total_header;
+
+// The report's words, written to `out` with its numbers as it writes
+// numbers: a day block's heading, 11월 7일 (1일차), for the day of November
+// and its number in the period, and the block's last line, its score and
+// the total through that day (점수 : 570<tab>총점 : 570).
+void write_day_heading(std::wostream& out, int day, int day_number);
+void write_day_scores(std::wostream& out, std::int32_t score, std::int32_t total);
 
 // The message for a run that ends in `f`, without its final line break.
 std::wstring message(const failure& f, const platform_facts& platform);

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "core/calendar_date.h"
+#include "event/calendar_date.h"
 #include "text/input_status.h"
 
 // What was wrong with the command line.

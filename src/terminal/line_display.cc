@@ -55,7 +55,6 @@ std::size_t line_display::layout::unit_at(std::size_t text_pos) const {
 
 void line_display::start(std::u32string prefix, bool prefix_shown) {
     prefix_ = std::move(prefix);
-    opaque_columns_ = 0;
     fresh_row_ = !prefix_shown;
     clear_screen_ = false;
     redraw_all_ = false;
@@ -63,11 +62,6 @@ void line_display::start(std::u32string prefix, bool prefix_shown) {
     laid_out_columns_ = 0;
     shown_units_ = 0;
     measured_ = 0;
-}
-
-void line_display::start_after(int columns) {
-    start({});
-    opaque_columns_ = columns;
 }
 
 line_display::position line_display::advance(position p, int width, int columns) {
@@ -98,8 +92,7 @@ void line_display::lay_out(const std::u32string& text, std::size_t from, int col
         l = layout{};
         add_clusters(prefix_, 0, false, l);
         l.prefix_units = l.units.size();
-        l.after.assign(1, {static_cast<std::size_t>(opaque_columns_ / std::max(columns, 1)),
-                           opaque_columns_ % std::max(columns, 1)});
+        l.after.assign(1, position{});
         from = 0;
     } else {
         if (from >= l.units.size() && laid_out_length_ == text.size()) return;
@@ -160,11 +153,6 @@ std::string line_display::draw(const std::u32string& text, std::size_t cursor_in
 
     std::string out;
     if (std::exchange(clear_screen_, false)) out += "\x1b[H\x1b[2J";
-    // Drawn fresh, the row starts with what something else wrote there.
-    if (fresh_row_ && opaque_columns_ > 0) {
-        move_to_column(out, l.after[0].col);
-        if (l.after[0].row > 0) move_rows(out, 0, l.after[0].row);
-    }
     std::size_t row = cursor_row_;
     // To where unit `unit` is written; a unit whose row has scrolled away
     // is reached only at the start of its cell's row.
@@ -236,12 +224,6 @@ void line_display::lost_screen() {
     cursor_row_ = 0;
     lowest_row_ = 0;
     shown_units_ = 0;
-    // Drawn fresh, a plain line starts at the row's start: it cannot move
-    // past what something else wrote there.
-    if (plain_ && opaque_columns_ > 0) {
-        opaque_columns_ = 0;
-        laid_out_columns_ = 0;
-    }
 }
 
 void line_display::repaint() {

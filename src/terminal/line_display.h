@@ -22,9 +22,6 @@ public:
     // shows, with the terminal's cursor after it, or, when `prefix_shown`
     // is false, what is drawn first, at the start of the row.
     void start(std::u32string prefix, bool prefix_shown = true);
-    // A new line after `columns` columns of the row that something else
-    // has written (a pipe to the terminal), which are never drawn over.
-    void start_after(int columns);
 
     // What to write to the terminal to show `text` with the cursor before
     // text[cursor], a cluster boundary. The screen shows what was drawn
@@ -87,7 +84,6 @@ private:
 
     bool plain_;
     std::u32string prefix_;
-    int opaque_columns_ = 0;                // written by something else before the prefix
     bool fresh_row_ = false;                // draw everything, prefix too, from column 0
     bool clear_screen_ = false;             // first clear the screen (Ctrl-L)
     bool redraw_all_ = false;               // draw everything again from the prefix (a resize)

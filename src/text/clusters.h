@@ -26,13 +26,6 @@ private:
 // is the start of a cluster.
 std::size_t cluster_end(std::u32string_view text, std::size_t from);
 
-// Where the cluster that ends at `to` starts; 0 < `to` <= text.size() and
-// `to` is the end of a cluster.
-std::size_t cluster_start(std::u32string_view text, std::size_t to);
-
-// The start of the cluster that holds text[i] (i < text.size()).
-std::size_t cluster_holding(std::u32string_view text, std::size_t i);
-
 // A code point that only ever joins the one before it in a cluster: a
 // mark, a joiner, a vowel or final jamo. Alone at the start of a cluster
 // it has no base.

@@ -138,9 +138,7 @@ void for_each_code_point(std::wstring_view text, Each&& each) {
 }  // namespace
 
 bool terminal_look::shows_form(char32_t c) {
-    const bool starts = !started_ || utf8proc_grapheme_break_stateful(
-                                         static_cast<utf8proc_int32_t>(previous_),
-                                         static_cast<utf8proc_int32_t>(c), &break_state_);
+    const bool starts = !started_ || walk_.breaks(previous_, c);
     started_ = true;
     previous_ = c;
     if (starts) {

@@ -45,7 +45,7 @@ private:
     enum class cluster_kind { plain, baseless, on_blank };
     char32_t previous_ = 0;
     bool started_ = false;
-    int break_state_ = 0;
+    cluster_walk walk_;
     cluster_kind kind_ = cluster_kind::plain;
 };
 

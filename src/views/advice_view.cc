@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/tables.h"
+#include "event/tables.h"
 #include "messages/messages.h"
 #include "views/character_view.h"
 

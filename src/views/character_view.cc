@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/tables.h"
+#include "event/tables.h"
 #include "messages/messages.h"
 #include "views/layout.h"
 

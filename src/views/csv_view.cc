@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/tables.h"
+#include "event/tables.h"
 #include "messages/messages.h"
 #include "text/unicode.h"
 #include "text/utf8_codecvt.h"

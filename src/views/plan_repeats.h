@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/tables.h"
+#include "event/tables.h"
 
 inline constexpr int distinct_plans = static_cast<int>(rotating_groups);
 

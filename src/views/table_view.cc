@@ -85,9 +85,9 @@ int one_block_table_width() {
 }
 
 // The narrowest cell that still shows something of every name: a Hangul
-// syllable and the ellipsis; and the highest day score.
+// syllable (U+AC00, 가) and the ellipsis; and the highest day score.
 int narrowest_table_width() {
-    const int cell = std::max(display_width(std::wstring(L"가") + std::wstring(ellipsis)),
+    const int cell = std::max(display_width(std::wstring(1, L'\uAC00') + std::wstring(ellipsis)),
                               display_width(std::to_wstring(highest_day_score)));
     return label_width() + column_gap_width + cell;
 }
@@ -199,7 +199,7 @@ void print_table(std::wostream& out, const period_plan& period, int columns,
         first = last;
     }
 
-    out << period_total_label << period.total() << L'\n';
+    out << total_label << label_separator << period.total() << L'\n';
 
     if (!cut.empty()) {
         out << shortened_names_heading << L'\n';

@@ -29,13 +29,14 @@
 #include <utility>
 #include <vector>
 
-#include "core/calendar_date.h"
 #include "core/day_report.h"
 #include "core/plan_period.h"
+#include "core/ran_out.h"
 #include "core/read_roster.h"
 #include "core/roster.h"
-#include "core/tables.h"
 #include "core/token_reader.h"
+#include "event/calendar_date.h"
+#include "event/tables.h"
 #include "messages/messages.h"
 #include "messages/outcome.h"
 #include "text/decoding_input_buf.h"
@@ -277,11 +278,11 @@ struct read_input {
     std::wstring error;
     std::vector<std::wstring> notes;
     bool refused = false;  // a field is not text: nothing was read
-    // The field being made into the roster's text is one name: memory that
-    // runs out then ran out for that name.
-    bool one_name_field = false;
-    // Of the fields' names, one is longer than the others together.
-    bool one_name_outweighs = false;
+    // The fields' names, weighed as they are made into the roster's text (a
+    // field with no blank, one name, while it is made into a string): what
+    // memory that runs out ran out for. None for a file, whose names are
+    // weighed as read.
+    std::optional<name_weights> field_names;
 };
 
 // Reads a roster from `read` by `rules`, as the program reads a roster file.
@@ -315,18 +316,21 @@ void read_from(read_input& input, const decoding_input_buf::byte_reader& read,
 // text: nothing is read, and the message names its group.
 void read_fields(read_input& input, const val& fields, const platform_facts& platform) {
     std::string text;
-    std::size_t longest = 0;
-    std::size_t all = 0;
+    name_weights& weighed = input.field_names.emplace();
     for (std::size_t g = 0; g < job_group_count; ++g) {
+        // The fields' names before this one's, and this one's as they are taken.
+        name_weights taken = weighed;
         std::wstring wide;
         {
             const val field = fields[g];
             std::u16string units(static_cast<std::size_t>(js_length_of(field.as_handle())), u'\0');
             js_copy_units(field.as_handle(), units.data(), static_cast<double>(units.size()));
-            // Every blank is in the Basic Multilingual Plane: a unit each.
-            input.one_name_field = std::none_of(units.begin(), units.end(), [](char16_t unit) {
-                return is_name_separator(static_cast<wchar_t>(unit));
-            });
+            // A field with no blank is one name until it is taken (every
+            // blank is in the Basic Multilingual Plane: a unit each).
+            if (std::none_of(units.begin(), units.end(), [](char16_t unit) {
+                    return is_name_separator(static_cast<wchar_t>(unit));
+                }))
+                weighed.add(units.size());
             const std::size_t lone = wide_from_utf16(units, wide);
             if (lone != std::u16string::npos) {
                 input.error = lone_surrogate_message(g, units[lone]);
@@ -340,18 +344,17 @@ void read_fields(read_input& input, const val& fields, const platform_facts& pla
         token_reader tokens(field, [] {});
         std::wstring_view token;
         while (tokens.next(token)) {
-            // Marks at a token's start are dropped when it is read back.
-            const std::size_t start = token.find_first_not_of(L'\uFEFF');
-            if (start == std::wstring_view::npos || token.substr(start) == group_closer) continue;
-            longest = std::max(longest, token.size());
-            all += token.size();
+            // Taken as it will be when read back (its marks then dropped again).
+            const std::wstring_view name = without_joined_files_marks(token);
+            if (name.empty() || name == group_closer) continue;
+            taken.add(token.size());
+            weighed = taken;
             append_utf8(text, token);
             text += ' ';
         }
+        weighed = taken;
         text += "0\n";
-        input.one_name_field = false;
     }
-    input.one_name_outweighs = longest > all - longest;
     std::size_t done = 0;
     read_from(
         input,
@@ -395,7 +398,7 @@ void add_views(val& result, const roster& names, std::int32_t name_count) {
         missions_shown.call<void>("push", js_text(mission_name(k)));
     result.set("missions", missions_shown);
     result.set("score_label", js_text(score_row_label));
-    result.set("total_label", js_text(csv_total_header));
+    result.set("total_label", js_text(total_label));
 
     val days = val::array();
     for (int day = first_day; day <= last_day; ++day) {
@@ -511,18 +514,6 @@ void add_views(val& result, const roster& names, std::int32_t name_count) {
     result.set("advice", advice);
 }
 
-// The message for memory or room that ran out with `input` read so far.
-std::wstring_view ran_out_message(const read_input& input, bool memory,
-                                  const platform_facts& platform) {
-    // After reading, the views' texts hold each name many times over.
-    const bool one_name = input.one_name_field || input.one_name_outweighs ||
-                          one_name_outweighs_the_rest(input.names);
-    return resource_message(one_name ? resource_error::problem::name_too_long
-                            : memory ? resource_error::problem::out_of_memory
-                                     : resource_error::problem::too_many_names,
-                            platform);
-}
-
 // Runs `work` on the roster `read` reads; every C++ failure becomes its
 // Korean message, given to `failed`.
 template <typename Read, typename Work, typename Failed>
@@ -532,18 +523,11 @@ val with_roster(const platform_facts& platform, Read read, Work work, Failed fai
         input.emplace();
         read(*input);
         return work(*input);
-    } catch (const name_too_long&) {
-        return failed(resource_message(resource_error::problem::name_too_long, platform));
-    } catch (const std::bad_alloc&) {
-        if (!input)
-            return failed(resource_message(resource_error::problem::out_of_memory, platform));
-        return failed(ran_out_message(*input, true, platform));
-    } catch (const std::length_error&) {
-        if (!input)
-            return failed(resource_message(resource_error::problem::out_of_memory, platform));
-        return failed(ran_out_message(*input, false, platform));
     } catch (...) {
-        return failed(resource_message(resource_error::problem::unexpected, platform));
+        // After reading, the views' texts hold each name many times over.
+        name_weights weights;
+        if (input) weights = input->field_names ? *input->field_names : weights_of(input->names);
+        return failed(resource_message(resource_problem(input ? &weights : nullptr), platform));
     }
 }
 

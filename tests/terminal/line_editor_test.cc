@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <utility>
@@ -328,6 +329,43 @@ private:
     bool pending_ = false;
 };
 
+// Random typing and editing, 300 keys from `next_key(rng, step)`, fed to an
+// editor (`plain` or not) and drawn, at each width and after each prefix
+// length (a prefix of 궁 and blanks, so it ends anywhere in a row):
+// `check(term, prefix, editor, columns)` after each draw, and `finished`
+// after the line ends. Stops at the first failure, the keys typed so far in
+// its trace.
+template <typename NextKey, typename Check, typename Finished>
+void random_edits(bool plain, std::initializer_list<int> widths,
+                  std::initializer_list<std::size_t> prefix_lengths, std::mt19937& rng,
+                  NextKey next_key, Check check, Finished finished) {
+    for (const int columns : widths) {
+        for (const std::size_t prefix_length : prefix_lengths) {
+            SCOPED_TRACE("columns " + std::to_string(columns) + ", prefix " +
+                         std::to_string(prefix_length));
+            std::u32string prefix;
+            for (std::size_t i = 0; i < prefix_length; ++i) prefix += i % 3 == 2 ? U' ' : U'궁';
+            virtual_terminal term(columns);
+            term.write(utf8(prefix));
+            line_editor editor(plain);
+            editor.start(prefix);
+            std::string typed;
+            for (int step = 0; step < 300; ++step) {
+                line_editor::result outcome;
+                const std::string& key = next_key(rng, step);
+                typed += key;
+                editor.feed(key, outcome);
+                term.write(editor.draw(columns));
+                SCOPED_TRACE(::testing::PrintToString(typed));
+                check(term, prefix, editor, columns);
+                if (::testing::Test::HasFailure()) return;
+            }
+            term.write(editor.finish(columns));
+            finished(term, prefix, editor);
+        }
+    }
+}
+
 // Random typing and editing over prefixes that end anywhere in a row, at
 // widths where wide characters wrap early: the screen always shows the
 // prefix and the line, with the cursor on the character it edits.
@@ -336,28 +374,17 @@ TEST(line_editor, screen_shows_exactly_the_line_and_cursor) {
                                            "\x1b[D", "\x1b[C", "\x1b[H", "\x1b[F",       "\x1b[3~",
                                            "\x17",   "\x15",   "\x0b",   "나다라마바사", "xyz"};
     std::mt19937 rng(20);
-    for (const int columns : {7, 10, 11, 80}) {
-        for (std::size_t prefix_length : {0, 3, 5, 6, 9, 10, 13}) {
-            SCOPED_TRACE("columns " + std::to_string(columns) + ", prefix " +
-                         std::to_string(prefix_length));
-            std::u32string prefix;
-            for (std::size_t i = 0; i < prefix_length; ++i) prefix += i % 3 == 2 ? U' ' : U'궁';
-            virtual_terminal term(columns);
-            term.write(utf8(prefix));
-            line_editor editor;
-            editor.start(prefix);
-            for (int step = 0; step < 300; ++step) {
-                line_editor::result outcome;
-                editor.feed(keys[rng() % keys.size()], outcome);
-                term.write(editor.draw(columns));
-                ASSERT_EQ(utf8(term.text()), utf8(prefix + editor.text())) << "step " << step;
-                ASSERT_EQ(term.chars_before_cursor(), prefix.size() + editor.cursor())
-                    << "step " << step;
-            }
-            term.write(editor.finish(columns));
+    random_edits(
+        /*plain=*/false, {7, 10, 11, 80}, {0, 3, 5, 6, 9, 10, 13}, rng,
+        [&](std::mt19937& r, int) -> const std::string& { return keys[r() % keys.size()]; },
+        [](const virtual_terminal& term, const std::u32string& prefix, const line_editor& editor,
+           int) {
+            ASSERT_EQ(utf8(term.text()), utf8(prefix + editor.text()));
+            ASSERT_EQ(term.chars_before_cursor(), prefix.size() + editor.cursor());
+        },
+        [](const virtual_terminal& term, const std::u32string& prefix, const line_editor& editor) {
             EXPECT_EQ(utf8(term.text()), utf8(prefix + editor.text()));
-        }
-    }
+        });
 }
 
 TEST(line_editor, draws_the_line_again_on_a_fresh_row) {
@@ -532,30 +559,15 @@ TEST(line_editor, a_plain_line_erased_across_a_wrap_goes_on_where_the_terminal_p
     }
     const std::vector<std::string> keys = {"가", "a", " ", "나다", "\x7f", "\x17", "xyz", "漢"};
     std::mt19937 rng(7);
-    for (const int columns : {7, 10, 11, 20}) {
-        for (const std::size_t prefix_length : {0, 3, 5, 6}) {
-            SCOPED_TRACE("columns " + std::to_string(columns) + ", prefix " +
-                         std::to_string(prefix_length));
-            std::u32string prefix;
-            for (std::size_t i = 0; i < prefix_length; ++i) prefix += i % 3 == 2 ? U' ' : U'궁';
-            virtual_terminal term(columns);
-            term.write(utf8(prefix));
-            line_editor editor(/*plain=*/true);
-            editor.start(prefix);
-            std::string typed;
-            for (int step = 0; step < 300; ++step) {
-                line_editor::result outcome;
-                // Typing outweighs erasing, so the line reaches over rows.
-                const std::string& key = keys[step % 3 == 0 ? rng() % keys.size() : rng() % 2];
-                typed += key;
-                editor.feed(key, outcome);
-                term.write(editor.draw(columns));
-                SCOPED_TRACE(::testing::PrintToString(typed));
-                expect_plain_screen_is_the_line(term, prefix, editor.text(), columns);
-                if (::testing::Test::HasFailure()) return;
-            }
-        }
-    }
+    random_edits(
+        /*plain=*/true, {7, 10, 11, 20}, {0, 3, 5, 6}, rng,
+        // Typing outweighs erasing, so the line reaches over rows.
+        [&](std::mt19937& r, int step) -> const std::string& {
+            return keys[step % 3 == 0 ? r() % keys.size() : r() % 2];
+        },
+        [](const virtual_terminal& term, const std::u32string& prefix, const line_editor& editor,
+           int columns) { expect_plain_screen_is_the_line(term, prefix, editor.text(), columns); },
+        [](const virtual_terminal&, const std::u32string&, const line_editor&) {});
 }
 
 // A long token typed a key at a time and drawn after each: every draw

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/read_roster.h"
-#include "core/tables.h"
+#include "event/tables.h"
 #include "messages/messages.h"
 #include "test_name.h"
 #include "text/name_ctype.h"

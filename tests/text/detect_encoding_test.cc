@@ -43,9 +43,7 @@ TEST_P(byte_order_marks, are_found_only_whole_and_at_the_start) {
     EXPECT_EQ(mark.need_more, !c.encoding);
     if (c.encoding) {
         EXPECT_EQ(mark.length, c.length);
-        if (c.length > 0) {
-            EXPECT_EQ(mark.encoding, *c.encoding);
-        }
+        EXPECT_EQ(mark.encoding, *c.encoding);  // UTF-8 where there is no mark
     }
 }
 

@@ -18,19 +18,27 @@ struct written {
     bool stream_good;
 };
 
+// A sink that collects the bytes written to it (and says it failed, with
+// `fails`).
+encoding_output_buf::byte_writer collecting(std::string& bytes, bool fails = false) {
+    return [&bytes, fails](const char* d, std::size_t n) {
+        bytes.append(d, n);
+        return !fails;
+    };
+}
+
+// `text` written through a buffer with `encoder` and `options`.
 written write_through(const std::wstring& text, const encoding_output_buf::codecvt_type& encoder,
-                      bool crlf, bool sink_fails = false) {
+                      encoding_options options, bool sink_fails = false) {
     std::string bytes;
-    encoding_output_buf buf(
-        [&](const char* d, std::size_t n) {
-            bytes.append(d, n);
-            return !sink_fails;
-        },
-        encoder, encoding_options{crlf});
+    encoding_output_buf buf(collecting(bytes, sink_fails), encoder, options);
     std::wostream out(&buf);
     out << text << std::flush;
     return {bytes, out.good()};
 }
+
+constexpr encoding_options lf{/*crlf=*/false};
+constexpr encoding_options crlf{/*crlf=*/true};
 
 TEST(encoding_output_buf, writes_utf8_with_pairs_across_every_buffer_boundary) {
     const utf8_codecvt utf8;
@@ -38,20 +46,20 @@ TEST(encoding_output_buf, writes_utf8_with_pairs_across_every_buffer_boundary) {
     // wchar_t has 16 bits) over each position around that boundary.
     for (std::size_t pad = 4090; pad <= 4100; ++pad) {
         const std::wstring text = std::wstring(pad, L'a') + L"😀가\n" + std::wstring(5000, L'b');
-        const written w = write_through(text, utf8, false);
+        const written w = write_through(text, utf8, lf);
         EXPECT_EQ(w.bytes, std::string(pad, 'a') + "😀가\n" + std::string(5000, 'b')) << pad;
     }
 }
 
 TEST(encoding_output_buf, writes_cp949_with_crlf_line_ends) {
     const cp949_codecvt cp949;
-    const written w = write_through(L"궁수: A\n\n점수 : 540\n", cp949, true);
+    const written w = write_through(L"궁수: A\n\n점수 : 540\n", cp949, crlf);
     EXPECT_EQ(w.bytes, "\xB1\xC3\xBC\xF6: A\r\n\r\n\xC1\xA1\xBC\xF6 : 540\r\n");
 }
 
 TEST(encoding_output_buf, puts_the_substitute_for_what_the_code_page_lacks) {
     const cp949_codecvt cp949;
-    const written w = write_through(L"별😀빛\n\u00E9", cp949, true);
+    const written w = write_through(L"별😀빛\n\u00E9", cp949, crlf);
     // One '?' for the whole pair, and the text after it is intact.
     EXPECT_EQ(w.bytes, "\xBA\xB0?\xBA\xFB\r\n?");
 }
@@ -76,18 +84,13 @@ TEST(encoding_output_buf, composes_decomposed_hangul_for_cp949_across_buffer_bou
         std::string bytes;
         encoding_options options;
         options.compose = true;
-        encoding_output_buf buf(
-            [&](const char* d, std::size_t n) {
-                bytes.append(d, n);
-                return true;
-            },
-            cp949, options);
+        encoding_output_buf buf(collecting(bytes), cp949, options);
         std::wostream out(&buf);
         out << std::wstring(pad, L'a') << jamo << L'\n' << std::flush;
         EXPECT_EQ(bytes, std::string(pad, 'a') + "\xC4\xA1\xC5\xB2\n") << pad;
     }
     // Without the option jamo are what CP949 lacks.
-    EXPECT_EQ(write_through(jamo, cp949, false).bytes, "?????");
+    EXPECT_EQ(write_through(jamo, cp949, lf).bytes, "?????");
 }
 
 TEST(encoding_output_buf, writes_utf16_forms_for_a_console) {
@@ -95,17 +98,9 @@ TEST(encoding_output_buf, writes_utf16_forms_for_a_console) {
     std::wstring text = L"가😀\n\x1b";
     if (sizeof(wchar_t) == 2) text += static_cast<wchar_t>(0xD800);  // a lone high half
     text += L"z";
-    std::string bytes;
-    encoding_output_buf buf(
-        [&](const char* d, std::size_t n) {
-            bytes.append(d, n);
-            return true;
-        },
-        utf16, encoding_options{/*crlf=*/true, /*visible_controls=*/true});
-    std::wostream out(&buf);
-    out << text << std::flush;
     const std::u16string lone = sizeof(wchar_t) == 2 ? u"?" : u"";
-    EXPECT_EQ(bytes, utf16le(u"가😀\r\n^[" + lone + u"z"));
+    EXPECT_EQ(write_through(text, utf16, {/*crlf=*/true, /*visible_controls=*/true}).bytes,
+              utf16le(u"가😀\r\n^[" + lone + u"z"));
 }
 
 // For a terminal the buffer writes text_look's visible forms, the same
@@ -115,15 +110,8 @@ TEST(encoding_output_buf, writes_a_terminals_look_across_every_buffer_boundary) 
     const std::wstring names = L" \u0301X \u0E33 \u202Eabc \u1112\u1161\u11AB e\u0301\x1b\n";
     for (std::size_t pad = 4088; pad <= 4100; ++pad) {
         const std::wstring text = std::wstring(pad, L'a') + names;
-        std::string bytes;
-        encoding_output_buf buf(
-            [&](const char* d, std::size_t n) {
-                bytes.append(d, n);
-                return true;
-            },
-            utf8, encoding_options{/*crlf=*/false, /*visible_controls=*/true});
-        std::wostream out(&buf);
-        out << text << std::flush;
+        const std::string bytes =
+            write_through(text, utf8, {/*crlf=*/false, /*visible_controls=*/true}).bytes;
         EXPECT_EQ(bytes, std::string(pad, 'a') +
                              " <U+0301>X <U+0E33> <U+202E>abc \xe1\x84\x92\xe1\x85\xa1\xe1\x86\xab "
                              "e\xcc\x81^[\n")
@@ -134,8 +122,8 @@ TEST(encoding_output_buf, writes_a_terminals_look_across_every_buffer_boundary) 
 
 TEST(encoding_output_buf, a_failed_write_fails_the_stream) {
     const utf8_codecvt utf8;
-    EXPECT_TRUE(write_through(L"가", utf8, false).stream_good);
-    EXPECT_FALSE(write_through(L"가", utf8, false, /*sink_fails=*/true).stream_good);
+    EXPECT_TRUE(write_through(L"가", utf8, lf).stream_good);
+    EXPECT_FALSE(write_through(L"가", utf8, lf, /*sink_fails=*/true).stream_good);
 }
 
 TEST(can_encode, tells_what_an_encoding_holds) {

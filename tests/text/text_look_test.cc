@@ -14,8 +14,6 @@ std::vector<std::u32string> split(const std::u32string& text) {
     std::vector<std::u32string> parts;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t end = cluster_end(text, i);
-        EXPECT_EQ(cluster_start(text, end), i);
-        for (std::size_t j = i; j < end; ++j) EXPECT_EQ(cluster_holding(text, j), i);
         parts.push_back(text.substr(i, end - i));
         i = end;
     }

@@ -76,6 +76,21 @@ test('the module in Node answers as the program for fields and for a file', asyn
   }
 });
 
+test('marks at a token\'s start in a field are dropped as the program drops them, a 0 after them too', async () => {
+  const core = await sharedCore();
+  const dir = tempDir();
+  try {
+    // In a field a 0 closes nothing (the field does), with marks before it too.
+    const typed = ['\ufeff\ufeffA \ufeff \ufeff0 B\ufeffC', '\ufeffD', '', '', '', ''];
+    const read = [['A', 'B\ufeffC'], ['D'], [], [], [], []];
+    const r = core.plan_fields(typed, false);
+    assert.deepEqual(r.fields, read.map((names) => names.join('\n')));
+    assertSameAsNative(core, r, writeRoster(dir, 'roster.txt', rosterFileText(read)));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
 test('tables(): the groups, the missions, the period and its days as the program names them', async () => {
   const core = await sharedCore();
   const dir = tempDir();

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/tables.h"
+#include "event/tables.h"
 
 struct calendar_date {
     int year = 0;

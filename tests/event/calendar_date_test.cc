@@ -1,4 +1,4 @@
-#include "core/calendar_date.h"
+#include "event/calendar_date.h"
 
 #include <gtest/gtest.h>
 
