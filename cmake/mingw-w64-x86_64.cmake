@@ -21,6 +21,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 find_program(WINE64 NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
-if(WINE64)
+# Debian's wine64 has no preloader to keep Windows' fixed addresses free, so
+# where address-space randomisation puts a library on one of them, Wine
+# fails before the program starts ("failed to map the shared user data",
+# status 1: one run in about 2,000 here). Without randomisation the layout
+# is the same every run.
+find_program(SETARCH NAMES setarch NO_CMAKE_FIND_ROOT_PATH)
+if(WINE64 AND SETARCH)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${SETARCH} x86_64 --addr-no-randomize ${WINE64})
+elseif(WINE64)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE64})
 endif()

@@ -973,7 +973,7 @@ if __name__ == "__main__":
         # Wine starts its background services with the first program and they
         # inherit that program's pipes; a persistent server started first, and
         # a first run with no pipes, keep every later run's pipes its own.
-        server = str(Path(emulator[0]).with_name("wineserver"))
+        server = str(Path(emulator[-1]).with_name("wineserver"))
         # One already running (another Wine program's) serves as well, and
         # is not this run's to stop.
         if subprocess.run([server, "-p"], env=ENV).returncode == 0:

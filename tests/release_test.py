@@ -846,12 +846,15 @@ class windows_zip(unittest.TestCase):
             self.assertNotIn(runtime, dlls)
 
     def test_exe_plans_the_example_under_wine(self):
-        wine = shutil.which("wine64", path=os.environ.get("PATH", "") + ":/usr/lib/wine")
-        self.assertIsNotNone(wine, "wine64 is missing: run 'bash scripts/setup.sh test'")
-        result = run([wine, self.exe, "--version"], cwd=self.folder)
+        wine64 = shutil.which("wine64", path=os.environ.get("PATH", "") + ":/usr/lib/wine")
+        self.assertIsNotNone(wine64, "wine64 is missing: run 'bash scripts/setup.sh test'")
+        # As the Windows build's tests run it: without address-space
+        # randomisation, which now and then keeps Wine from starting.
+        wine = ["setarch", "x86_64", "--addr-no-randomize", wine64]
+        result = run([*wine, self.exe, "--version"], cwd=self.folder)
         self.assertEqual(result.stdout, f"mission_planner {version}\r\n".encode())
         # Redirected, it writes CP949 with CR-LF and does not wait.
-        result = run([wine, self.exe, "이름목록-예시.txt"], cwd=self.folder)
+        result = run([*wine, self.exe, "이름목록-예시.txt"], cwd=self.folder)
         self.assertEqual((result.returncode, result.stderr), (0, b""))
         plan = result.stdout.decode("cp949")
         positions = [plan.find(header + "\r\n") for header in DAY_HEADERS]

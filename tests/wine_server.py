@@ -1,13 +1,13 @@
 """Keeps one Wine server up for the whole run of a cross build's tests.
 
-Usage: wine_server.py start|stop WINE64, with WINEPREFIX set to the build's
-own Wine folder (CTest sets it), so no other Wine program shares the server.
-Wine's server otherwise ends three seconds after its last program and the
-next program starts another, with Wine's background services; a suite then
-meets a server that is starting or stopping, which once ended a run with
-status 1 and no output. `start` makes the folder, then a persistent server,
-and runs a program with no pipes so the services do not inherit a test's
-pipes; `stop` ends that server.
+Usage: wine_server.py start|stop EMULATOR..., the last word Wine's wine64,
+with WINEPREFIX set to the build's own Wine folder (CTest sets it), so no
+other Wine program shares the server. Wine's server otherwise ends three
+seconds after its last program and the next program starts another, with
+Wine's background services, so a run could meet a server that is starting
+or stopping. `start` makes the folder, then a persistent server, and runs a
+program with no pipes so the services do not inherit a test's pipes;
+`stop` ends that server.
 """
 import os
 import subprocess
@@ -21,13 +21,13 @@ FIRST_SERVER_WAIT = 60
 
 def run_a_program(wine, env):
     """Any Windows program will do: the services start with the first one."""
-    subprocess.run([wine, "cmd", "/c", "exit"], stdin=subprocess.DEVNULL,
+    subprocess.run(wine + ["cmd", "/c", "exit"], stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, timeout=300)
 
 
 def main():
-    action, wine = sys.argv[1], sys.argv[2]
-    server = str(Path(wine).with_name("wineserver"))
+    action, wine = sys.argv[1], sys.argv[2:]
+    server = str(Path(wine[-1]).with_name("wineserver"))
     env = dict(os.environ, WINEDEBUG="-all")
     if action == "start":
         # A first program makes the folder, which a server needs; its server
