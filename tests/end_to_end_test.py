@@ -374,7 +374,7 @@ class encodings(unittest.TestCase):
             with open(plan, "wb") as f:
                 subprocess.run(COMMAND, input=ROSTER.encode(), stdout=f, stderr=subprocess.PIPE,
                                env=ENV, timeout=120, check=True)
-            shown = subprocess.run([COMMAND[0], "cmd", "/c", "type", "Z:" + str(plan)],
+            shown = subprocess.run([*COMMAND[:-1], "cmd", "/c", "type", "Z:" + str(plan)],
                                    capture_output=True, env=ENV, timeout=120, check=True).stdout
         self.assertEqual(text_lines(shown).decode("cp949"), model.full_output(ROSTER))
 
