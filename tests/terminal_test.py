@@ -95,6 +95,9 @@ class terminal:
             rc = d / "dashrc"
             rc.write_text("PS1='READY> '\n")
             pane = f"env ENV={shlex.quote(str(rc))} dash -i"
+        elif shell == "zsh":  # its own line editor, with bracketed paste on
+            (d / ".zshrc").write_text("PROMPT='READY> '\nunsetopt PROMPT_SP\n")
+            pane = f"env ZDOTDIR={shlex.quote(str(d))} zsh -i"
         elif shell:  # an interactive shell with job control, at prompt "READY>"
             rc = d / "bashrc"
             rc.write_text("PS1='READY> '\n")
@@ -943,7 +946,7 @@ class marks_strings_jobs_and_descriptors(editing_case):
     def test_a_paste_that_carries_its_own_end_mark_never_reaches_the_shell(self):
         # tmux passes an end mark inside pasted text as it is: the paste
         # seems to end there, and its rest comes later.
-        runs = [(shell, where, gap, False) for shell in (True, "dash")
+        runs = [(shell, where, gap, False) for shell in (True, "dash", "zsh")
                 for where in ("at the final wait", "past the last 0") for gap in (0.3, 1.0)]
         runs += [(True, where, 1.0, True) for where in ("at the final wait", "past the last 0")]
         for shell, where, gap, slow in runs:
@@ -1077,7 +1080,12 @@ class marks_strings_jobs_and_descriptors(editing_case):
         self.assertEqual(term.tmux("display", "-p", "-t", "0", flags).strip(), "0000")
 
     def test_bg_leaves_the_terminal_to_the_shell(self):
-        term = self.start_in_shell()
+        for shell in (True, "dash", "zsh"):
+            with self.subTest(shell=shell):
+                self.check_bg_leaves_the_terminal_to(shell)
+
+    def check_bg_leaves_the_terminal_to(self, shell):
+        term = self.start_in_shell(shell)
         term.type_text("가")
         term.wait_for_last_line("궁수: 가")
         term.type("C-z")
