@@ -257,7 +257,7 @@ void check_table_width(const std::wstring& table, int columns, look_target where
     for (std::wstring line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == L'\r') line.pop_back();
         require(display_width(line, where) <= columns, "a table line wider than the table");
-        if (line.rfind(period_total_label, 0) == 0) break;
+        if (line.rfind(std::wstring(total_label) + std::wstring(label_separator), 0) == 0) break;
     }
 }
 
