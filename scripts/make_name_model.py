@@ -9,21 +9,22 @@ The counts come from word lists that Debian ships, and the scripts of
 letters the lists do not have from Unicode's own data (unicode-data:
 /usr/share/unicode/Scripts.txt and UnicodeData.txt); install them first:
     apt-get install hunspell-ko wfrench wngerman wspanish wportuguese witalian \
-        wpolish wdanish wswedish wnorwegian hunspell-cs hunspell-hu hunspell-tr \
+        wpolish wdanish wswedish wnorwegian hunspell-sk hunspell-hu hunspell-tr \
         hunspell-ro hunspell-el hunspell-ru unicode-data
 
   hunspell-ko   /usr/share/hunspell/ko.dic     Korean
   wfrench, wngerman, wspanish, wportuguese, witalian, wpolish, wdanish,
-  wswedish, wnorwegian (/usr/share/dict/...), hunspell-cs, hunspell-hu,
+  wswedish, wnorwegian (/usr/share/dict/...), hunspell-sk, hunspell-hu,
   hunspell-tr, hunspell-ro (/usr/share/hunspell/...)  Latin-script languages
   hunspell-el   /usr/share/hunspell/el_GR.dic  Greek
   hunspell-ru   /usr/share/hunspell/ru_RU.dic  Russian
 
-Each list's holders and licence (GPL-2, GPL-2+, GPL-3+, MPL, LGPL, CC-BY-SA,
-public domain and a BSD-style licence among them), as its package's own
-copyright file states them, are in debian/copyright under
-"Files: src/text/name_model*"; the Windows zip's and the page's notices carry
-the same.
+Each list's holders and licence (GPL-2+, GPL-3+, MPL, LGPL, CC-BY-SA, public
+domain and a BSD-style licence among them), as its package's own copyright
+file states them, are in debian/copyright under "Files: src/text/name_model*";
+the Windows zip's and the page's notices carry the same. The tables are under
+GPL-3+, which every list allows: a list only under a licence that does not
+(hunspell-cs, GPL-2 only) is no source of them, whatever it would add.
 
 The tables hold counts turned into costs, not words. A word list tells how
 often a letter occurs among words rather than in running text, which is what
@@ -52,7 +53,7 @@ LATIN = [
     (DICT + "danish", "utf-8", False),
     (DICT + "swedish", "iso8859-1", False),
     (DICT + "bokmaal", "iso8859-1", False),
-    (HUNSPELL + "cs_CZ.dic", "utf-8", True),
+    (HUNSPELL + "sk_SK.dic", "utf-8", True),
     (HUNSPELL + "hu_HU.dic", "utf-8", True),
     (HUNSPELL + "tr_TR.dic", "utf-8", True),
     (HUNSPELL + "ro_RO.dic", "utf-8", True),

@@ -24,10 +24,11 @@ command -v node >/dev/null || web_packages+=(nodejs)
 command -v npm >/dev/null || web_packages+=(npm)
 # The word lists and the Unicode data scripts/make_name_model.py and
 # tests/text/make_guess_words.py read; the held-out dictionaries are the
-# model's test, never its source.
+# model's test, never its source. hunspell-cs (GPL-2 only) is no source of
+# the model either: the test's sample draws on it for its overlap class.
 word_lists=(hunspell-ko wfrench wngerman wspanish wportuguese witalian wpolish wdanish wswedish
-            wnorwegian hunspell-cs hunspell-hu hunspell-tr hunspell-ro hunspell-el hunspell-ru
-            unicode-data
+            wnorwegian hunspell-sk hunspell-hu hunspell-tr hunspell-ro hunspell-el hunspell-ru
+            unicode-data hunspell-cs
             hunspell-lt hunspell-lv myspell-et hunspell-is hunspell-vi hunspell-ar hunspell-he
             hunspell-th)
 # debhelper builds the .deb from debian/; autopkgtest runs debian/tests on it;

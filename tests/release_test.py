@@ -550,11 +550,14 @@ class debian_package(unittest.TestCase):
                     self.assertTrue(name in standalone or text.strip(), name)
         self.assertEqual(files["*"]["License"], "Expat")
         self.assertIn("build-deps/utf8proc-*", files)
-        # The encoding guess's tables, and every word list they are made from.
+        # The encoding guess's tables: the packages named with their licences
+        # are exactly those the script that makes them installs and reads.
         tables = files["src/text/name_model*"]
-        for package in ["hunspell-ko", "wfrench", "wngerman", "wspanish", "wportuguese",
-                        "witalian", "wpolish", "hunspell-el", "hunspell-ru"]:
-            self.assertIn(package + " ", tables["Comment"])
+        script = (SOURCE / "scripts" / "make_name_model.py").read_text(encoding="utf-8")
+        installed = re.search(r"apt-get install ((?:.*\\\n)*.*)", script).group(1)
+        named = re.findall(r"^\s*([a-z][a-z0-9.+-]*) [0-9][^\s,]*, /usr/share/",
+                           tables["Comment"], re.M)
+        self.assertEqual(sorted(named), sorted(installed.replace("\\", " ").split()))
         names_used = {n for p in files.values()
                       for n in re.split(r",?\s+(?:or|and)\s+", p["License"].split("\n")[0])}
         self.assertEqual(standalone - names_used, set(), "a licence no file has")

@@ -126,16 +126,16 @@ INSTANTIATE_TEST_SUITE_P(
         unmarked_case{"UTF-16 that gives no plausible text", std::string("\x12\x34\x56\x78\0\n", 6),
                       false, utf8},
         // On the limit of 16 bits a character (the costs are held below):
-        // x깜 costs exactly 32 bits, x눈 one hundredth more.
-        unmarked_case{"exactly 16 bits a character", std::string("x\0\x5C\xAE\n\0", 6), false,
+        // q새 costs exactly 32 bits, q끈 one hundredth more.
+        unmarked_case{"exactly 16 bits a character", std::string("q\0\xC8\xC0\n\0", 6), false,
                       utf16le},
-        unmarked_case{"just past 16 bits a character", std::string("x\0\x08\xB2\n\0", 6), false,
+        unmarked_case{"just past 16 bits a character", std::string("q\0\x48\xB0\n\0", 6), false,
                       utf8}),
     name_of<unmarked_case>);
 
 TEST(unmarked_utf16_input, the_limit_cases_cost_what_puts_them_there) {
-    EXPECT_EQ(token_cost(U"x\uAE5C"), 3200);
-    EXPECT_EQ(token_cost(U"x\uB208"), 3201);
+    EXPECT_EQ(token_cost(U"q\uC0C8"), 3200);
+    EXPECT_EQ(token_cost(U"q\uB048"), 3201);
 }
 
 struct guess_case {

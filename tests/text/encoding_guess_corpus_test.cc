@@ -646,7 +646,7 @@ TEST(encoding_guess_corpus, held_out_languages_and_utf8_shaped_hangul_read_right
         }
     }
     // False notes come only from the classes below the goal (Latin
-    // letters read as Hangul: 1 Lithuanian, 5 Estonian, 23 Vietnamese);
+    // letters read as Hangul: 2 Lithuanian, 5 Estonian, 22 Vietnamese);
     // none from any other script. No more than that.
     EXPECT_LE(false_notes, 29u) << "UTF-8 rosters the POSIX rule would tell to convert";
     std::printf("%s", table.str().c_str());
