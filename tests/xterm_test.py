@@ -107,7 +107,8 @@ class xterm_case(unittest.TestCase):
         """Runs setup then the program in a new xterm, types the roster, and
         gives back the plan the program wrote and its exit status; after runs
         in the window once the program has ended."""
-        plan, status, tty = self.dir / "plan", self.dir / "status", self.dir / "tty"
+        run = Path(tempfile.mkdtemp(dir=self.dir))
+        plan, status, tty = run / "plan", run / "status", run / "tty"
         script = (f"{setup}; tty > {tty}.part && mv {tty}.part {tty}; "
                   f"'{BINARY}' > {plan}; echo $? > {status}.part && mv {status}.part {status}; "
                   f"{after}")
@@ -160,10 +161,13 @@ class xterm_case(unittest.TestCase):
 
 class strings_and_mouse_in_xterm(xterm_case):
     def test_colour_reply_after_the_start_is_no_name(self):
-        # xterm answers ESC ] 11 ; rgb:.... BEL while the program starts.
-        plan, status = self.run_in_xterm("printf '\\033]11;?\\007'")
-        self.assertNotIn("rgb", plan)
-        self.assert_plan_of_the_roster(plan, status)
+        # xterm answers ESC ] 11 ; rgb:... while the program starts, ended
+        # as the query was: by BEL or by ST (ESC \).
+        for end in ("\\007", "\\033\\\\"):
+            with self.subTest(end=end):
+                plan, status = self.run_in_xterm(f"printf '\\033]11;?{end}'")
+                self.assertNotIn("rgb", plan)
+                self.assert_plan_of_the_roster(plan, status)
 
     def test_click_with_mouse_tracking_left_on_is_no_input(self):
         def click(window):
