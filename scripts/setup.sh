@@ -43,6 +43,7 @@ case ${1:-} in
         packages+=("${release_packages[@]}" python3 libgtest-dev libgmock-dev googletest
                    libbenchmark-dev tmux time clang clang-tidy libclang-rt-14-dev wine64
                    icoutils man-db groff-base mandoc lintian faketime chromium fonts-nanum zsh
+                   xterm xvfb xdotool
                    "${word_lists[@]}")
         ;;
     *)
